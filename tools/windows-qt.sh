@@ -20,7 +20,9 @@ configure_line=(-release -shared -qt-host-path /usr -nomake examples -nomake tes
   -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype -no-fontconfig -no-libjpeg -no-gif
   -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-xml
   -no-feature-concurrent -no-feature-vulkan -no-feature-direct2d -no-feature-tabletevent
-  -no-feature-directwrite3)
+  -no-feature-directwrite3
+  -optimize-size -no-feature-mdiarea -no-feature-calendarwidget -no-feature-colordialog
+  -no-feature-fontdialog -no-feature-wizard)
 key=$(printf '%s\n' "$qtver" "$gccver" "${configure_line[@]}" "toolchain-1" | sha256sum | cut -c1-12)
 prefix="$cache/qt-$qtver-mingw-$key"
 
