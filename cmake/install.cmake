@@ -39,18 +39,62 @@ if(WIN32)
     get_filename_component(name "${path}" NAME)
     list(APPEND QOR_PLAYER_FILES ${name})
   endforeach()
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt DESTINATION .)
+  # With Windows line ends, which old Notepad needs, and the version filled in.
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets DESTINATION .)
   install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
   install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+  # The compiler's runtime comes with its debug symbols (libstdc++ 23.7 MB, 2.0 MB without):
+  # the build strips a copy of each, which CPack's stripping, for targets only, would not.
+  get_filename_component(cxx_name "${CMAKE_CXX_COMPILER}" NAME)
+  get_filename_component(cxx_dir "${CMAKE_CXX_COMPILER}" DIRECTORY)
+  string(REGEX REPLACE "g\\+\\+[^/]*$" "strip" strip_name "${cxx_name}")
+  find_program(QOR_RUNTIME_STRIP NAMES ${strip_name} strip HINTS ${cxx_dir} REQUIRED)
+  set(runtime_dir ${CMAKE_CURRENT_BINARY_DIR}/runtime)
+  file(MAKE_DIRECTORY ${runtime_dir})
+  set(QOR_RUNTIME_ARGS)
   foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
       message(FATAL_ERROR "The compiler's runtime ${dll} is not to be found")
     endif()
-    install(FILES ${path} DESTINATION .)
+    add_custom_command(OUTPUT ${runtime_dir}/${dll}
+      COMMAND ${CMAKE_COMMAND} -DSTRIP=${QOR_RUNTIME_STRIP} -DIN=${path} -DOUT=${runtime_dir}/${dll}
+              -P ${CMAKE_CURRENT_LIST_DIR}/windows/strip.cmake
+      DEPENDS ${path} ${CMAKE_CURRENT_LIST_DIR}/windows/strip.cmake VERBATIM)
+    list(APPEND runtime_files ${runtime_dir}/${dll})
+    list(APPEND QOR_RUNTIME_ARGS "${dll}=${path}")
   endforeach()
+  add_custom_target(qor-runtime ALL DEPENDS ${runtime_files})
+  install(FILES ${runtime_files} DESTINATION .)
+
+  # The licenses folder, last, when every file it names is in place: our licence, Qt's (from
+  # the notices tools/windows-qt.sh keeps beside our Qt: the source, the configure line, the
+  # third-party code in each DLL) and the runtime's (Debian's copyright files).
+  if(DEFINED QT6_INSTALL_PREFIX)
+    set(qt_prefix ${QT6_INSTALL_PREFIX})
+  else()
+    get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+  endif()
+  set(QOR_QT_NOTICES ${qt_prefix}/notices CACHE PATH
+      "The notices of the Qt for Windows the build uses (tools/windows-qt.sh makes them)")
+  if(NOT EXISTS ${QOR_QT_NOTICES}/qt-notices.json)
+    message(WARNING "No Qt notices in ${QOR_QT_NOTICES}: the Windows folder lacks Qt's "
+                    "(tools/windows-qt.sh makes them beside its Qt)")
+  endif()
+  find_program(QOR_PYTHON python3 REQUIRED)
+  set(QOR_OWN_FILES qor-flipper.exe README.txt ${QOR_PLAYER_FILES})
+  set(QOR_CONTACT "qor-flipper@olvarin.example")
+  install(CODE "
+    execute_process(COMMAND \"${QOR_PYTHON}\" \"${CMAKE_CURRENT_LIST_DIR}/windows/licenses.py\"
+      --tree \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\" --ours ${QOR_OWN_FILES}
+      --license \"${PROJECT_SOURCE_DIR}/LICENSE\" --qt \"${QOR_QT_NOTICES}\"
+      --qt-version ${Qt6_VERSION} --contact ${QOR_CONTACT} --homepage https://www.olvarin.example/
+      --runtime ${QOR_RUNTIME_ARGS} --gpl3 /usr/share/common-licenses/GPL-3 --nsis
+      COMMAND_ERROR_IS_FATAL ANY)")
 else()
   set(QOR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/qor-flipper)
   set(QOR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/qor-flipper)

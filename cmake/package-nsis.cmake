@@ -17,6 +17,9 @@ set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/art/icon.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/art/icon.ico)
 set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
 set(CPACK_NSIS_QOR_COPYRIGHT "Copyright 2026 ${CPACK_PACKAGE_VENDOR}")
+# The licence page shows our own MIT licence, with Windows line ends.
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CPACK_RESOURCE_FILE_LICENSE} @ONLY NEWLINE_STYLE CRLF)
 
 # The player's files, as the template's two macros: left out of the bulk copy, and each
 # installed (or kept) by the action named.

@@ -62,38 +62,73 @@ add_deb_src() {
   esac
 }
 
+# The source tarball, fetched once into the cache.
+find_tarball() {
+  tarball=$(ls "$cache"/src/qt6-base_${qtver}*.orig.tar.xz 2>/dev/null | head -n1 || true)
+  if [ -z "$tarball" ]; then
+    add_deb_src
+    (cd "$cache/src" && apt-get source --download-only qt6-base="$qtver"+dfsg-10 >&2 \
+      || apt-get source --download-only qt6-base >&2)
+    tarball=$(ls "$cache"/src/qt6-base_${qtver}*.orig.tar.xz | head -n1)
+  fi
+}
+
+# configure_qt WORK PREFIX: unpacks the source into WORK and configures it in WORK/build.
+configure_qt() {
+  local work=$1 install_prefix=$2
+  tar -xf "$tarball" -C "$work"
+  src=$(find "$work" -maxdepth 1 -mindepth 1 -type d | head -n1)
+  write_toolchain "$work/mingw.cmake"
+  mkdir -p "$work/build"
+  (cd "$work/build" && "$src/configure" -prefix "$install_prefix" "${configure_line[@]}" -- -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1) \
+    || { tail -n 40 "$work/configure.log" >&2; exit 1; }
+}
+
+# make_notices WORK OUT: the notices of what the configure line builds into each DLL
+# (tools/qt_notices.py: the tarball, the configure line, the third-party code and its
+# licences), made from the configured tree in WORK; the Windows build puts them in its
+# licenses folder.
+make_notices() {
+  rm -rf "$2.tmp"
+  python3 "$here/qt_notices.py" --source "$src" --build "$1/build" --tarball "$tarball" \
+    --configure "configure -prefix <folder> ${configure_line[*]} -- -G Ninja
+      -DCMAKE_TOOLCHAIN_FILE=<the MinGW-w64 toolchain file of tools/windows-qt.sh in QOR Flipper's source>" \
+    --out "$2.tmp" --jobs "$jobs" >&2
+  mv "$2.tmp" "$2"
+}
+
+mkdir -p "$cache/src"
 if [ -f "$prefix/.complete" ]; then
   [ -f "$prefix/mingw.cmake" ] || write_toolchain "$prefix/mingw.cmake"
+  if [ ! -f "$prefix/notices/qt-notices.json" ]; then
+    # A tree built before the notices were made here: they need the configured source only,
+    # not a build, and change neither the tree's DLLs nor its key.
+    echo "Qt for Windows: making the notices of $prefix (a few minutes)" >&2
+    find_tarball
+    notes="$cache/notices-$key"
+    rm -rf "$notes"
+    mkdir -p "$notes"
+    configure_qt "$notes" "$prefix"
+    make_notices "$notes" "$prefix/notices"
+    rm -rf "$notes"
+  fi
   echo "Qt for Windows: reusing $prefix" >&2
   echo "$prefix"
   exit 0
 fi
 
-mkdir -p "$cache/src"
 work="$cache/work-$key"
 rm -rf "$work" "$prefix.tmp"
 mkdir -p "$work"
-tarball=$(ls "$cache"/src/qt6-base_${qtver}*.orig.tar.xz 2>/dev/null | head -n1 || true)
-if [ -z "$tarball" ]; then
-  add_deb_src
-  (cd "$cache/src" && apt-get source --download-only qt6-base="$qtver"+dfsg-10 >&2 \
-    || apt-get source --download-only qt6-base >&2)
-  tarball=$(ls "$cache"/src/qt6-base_${qtver}*.orig.tar.xz | head -n1)
-fi
+find_tarball
 echo "Qt for Windows: building from $tarball into $prefix (about 25 minutes on 2 cores)" >&2
-tar -xf "$tarball" -C "$work"
-src=$(find "$work" -maxdepth 1 -mindepth 1 -type d | head -n1)
-
-
-write_toolchain "$work/mingw.cmake"
-mkdir -p "$work/build"
+configure_qt "$work" "$prefix.tmp"
 cd "$work/build"
-"$src/configure" -prefix "$prefix.tmp" "${configure_line[@]}" -- -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
-  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1 \
-  || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 cmake --build . -j "$jobs" >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log" >&2; exit 1; }
 cmake --install . --strip >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
+make_notices "$work" "$prefix.tmp/notices"
 # Configured with the temporary prefix: Qt's tree is relocatable, so moving it is enough.
 mv "$prefix.tmp" "$prefix"
 write_toolchain "$prefix/mingw.cmake"

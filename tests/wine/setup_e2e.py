@@ -20,6 +20,7 @@ import sys
 import tempfile
 import time
 
+import notices_check
 import zip_e2e
 from zip_e2e import CAPTION, MESSAGE_CAPTION, WINE, Desk, Failure, Run, poll
 
@@ -30,6 +31,7 @@ EXE = "qor-flipper.exe"
 UNINSTALLER = "Uninstall.exe"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + APP
 PLAYER_FILES = ["fac_data.txt", "Start.wav", "Fac.wav", "BoxingBell2.wav", "BoxingBell.wav"]
+OWN_FILES = [EXE, "README.txt"] + PLAYER_FILES
 
 
 def check(cond, what):
@@ -182,6 +184,7 @@ class Setup:
         self.folder = self.unix(self.win_folder)
         self.lnk = os.path.join(self.home, "AppData", "Roaming", "Microsoft", "Windows",
                                 "Start Menu", "Programs", APP + ".lnk")
+        self.folder_lnk = os.path.join(os.path.dirname(self.lnk), APP + " folder.lnk")
 
     def unix(self, win):
         """Where a C:\\ path of the prefix lies on this machine."""
@@ -242,6 +245,15 @@ class Setup:
               f"the shortcut's working folder is {link.get('workdir')!r}, not the install folder")
         check(link.get("icon", "").lower() == exe.lower() and link.get("icon_index") == 0,
               f"the shortcut's icon is {link.get('icon')!r},{link.get('icon_index')}")
+        check(os.path.isfile(self.folder_lnk), f"no Start-menu shortcut {self.folder_lnk}")
+        folder_link = shortcut(self.folder_lnk)
+        self.log(f"shortcut {APP} folder.lnk: {folder_link}")
+        check((folder_link["target"] or "").lower() == self.win_folder.lower(),
+              f"the folder's shortcut opens {folder_link['target']!r}, not the install folder")
+        # What setup installed, its uninstaller too: every file not ours has its notice.
+        missing = notices_check.problems(self.folder, set(OWN_FILES))
+        check(not missing, f"installed without a notice: {missing}")
+        self.log(f"every third-party file installed has its notice in licenses\\README.txt")
 
         keys = self.registry()
         entry = keys.get(UNINSTALL_KEY.lower())
@@ -356,6 +368,7 @@ class Setup:
         if not kept:
             check(not os.path.exists(self.folder), "the install folder is still there")
         check(not os.path.exists(self.lnk), "the Start-menu shortcut is still there")
+        check(not os.path.exists(self.folder_lnk), "the folder's Start-menu shortcut is still there")
         keys = self.registry()
         check(UNINSTALL_KEY.lower() not in keys, "the uninstall entry is still there")
         ours = [k for k in keys if k.startswith("software\\olvarin")]
