@@ -18,4 +18,6 @@ if(CPACK_GENERATOR STREQUAL "NSIS")
   # The setup program, stripped like the zip, and named for what it is beside it.
   set(CPACK_STRIP_FILES ON)
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-setup")
+  # The packed files' times from SOURCE_DATE_EPOCH, when it is set.
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/nsis-file-times.cmake)
 endif()
