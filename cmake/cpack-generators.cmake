@@ -7,6 +7,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   # A package ships stripped binaries; the build keeps its symbols.
   set(CPACK_STRIP_FILES ON)
+  # The package's own layout: the sound cues as conffiles under /etc (package-deb.cmake).
+  set(CPACK_PRE_BUILD_SCRIPTS ${CPACK_QOR_DEB_PRE_BUILD})
 endif()
 if(CPACK_GENERATOR STREQUAL "ZIP")
   # The Windows zip: stripped like the Debian package.
@@ -16,4 +18,6 @@ if(CPACK_GENERATOR STREQUAL "NSIS")
   # The setup program, stripped like the zip, and named for what it is beside it.
   set(CPACK_STRIP_FILES ON)
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-setup")
+  # The packed files' times from SOURCE_DATE_EPOCH, when it is set.
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/nsis-file-times.cmake)
 endif()

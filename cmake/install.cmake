@@ -9,7 +9,9 @@
 #   share/metainfo/example.olvarin.qor_flipper.metainfo.xml
 #   share/icons/hicolor/<n>x<n>/apps/qor-flipper.png
 #   share/man/man6/qor-flipper.6.gz
-#   share/doc/qor-flipper/copyright, changelog.gz
+#   share/doc/qor-flipper/copyright, changelog.gz, README.md.gz
+# The Debian package moves the wave files to /etc/qor-flipper/ and links them from the
+# program's folder (package-deb.cmake); every other install keeps them beside the program.
 # Windows (and the zip and the setup program that cpack makes of it), all in one folder:
 # qor-flipper.exe, the four wave files, fac_data.txt, README.txt, the Qt DLLs with platforms/
 # and styles/, and the MinGW runtime DLLs.
@@ -147,24 +149,28 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/resources/art/icon.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME qor-flipper.png)
 
-  # The manual page, the licence and the release notes. The page and the notes are
-  # compressed at install time, as man and Debian's tools expect, without a time stamp (-n)
-  # so that the same source always gives the same file.
+  # The manual page, the licence, the release notes and the players' README. The page, the
+  # notes and the README are compressed at install time, as man and Debian's tools expect (a
+  # document over 4 kB is), without a time stamp (-n) so that the same source always gives
+  # the same file.
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/doc/copyright
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qor-flipper)
   find_program(QOR_GZIP gzip REQUIRED)
-  foreach(doc "qor-flipper.6:${CMAKE_INSTALL_MANDIR}/man6"
-              "doc/changelog:${CMAKE_INSTALL_DATADIR}/doc/qor-flipper")
-    string(REPLACE ":" ";" doc "${doc}")
-    list(GET doc 0 source)
-    list(GET doc 1 destination)
-    get_filename_component(name "${source}" NAME)
+  foreach(doc qor-flipper.6 changelog README.md)
+    set(source ${CMAKE_CURRENT_LIST_DIR}/doc/${doc})
+    set(destination ${CMAKE_INSTALL_DATADIR}/doc/qor-flipper)
+    if(doc STREQUAL "qor-flipper.6")
+      set(source ${CMAKE_CURRENT_LIST_DIR}/${doc})
+      set(destination ${CMAKE_INSTALL_MANDIR}/man6)
+    elseif(doc STREQUAL "README.md")
+      set(source ${PROJECT_SOURCE_DIR}/${doc})
+    endif()
     install(CODE "
       execute_process(COMMAND \"${QOR_GZIP}\" -n -9 -c
-                      INPUT_FILE \"${CMAKE_CURRENT_LIST_DIR}/${source}\"
-                      OUTPUT_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}.gz\"
+                      INPUT_FILE \"${source}\"
+                      OUTPUT_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz\"
                       COMMAND_ERROR_IS_FATAL ANY)")
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz DESTINATION ${destination})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz DESTINATION ${destination})
   endforeach()
 endif()
 

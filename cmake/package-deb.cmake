@@ -19,14 +19,30 @@ Instinct countdown and plays a sound cue for each.")
 # - fonts-liberation: the windows are laid out for Arial and Arial Narrow, which fontconfig
 #   maps to Liberation Sans and Liberation Sans Narrow; without them the texts fall back to
 #   DejaVu, which is wider and runs out of its labels.
-# - fonts-wine, only recommended: "MS Sans Serif" is used from it when that font scales; the
-#   program draws Liberation Sans in its place otherwise.
+# Nothing is recommended. The program reads Wine's "MS Sans Serif"
+# (/usr/share/wine/fonts/ms_sans_serif.ttf) when it is there, but uses it only if it scales,
+# and Debian 12's fonts-wine has only bitmap strikes of it (13, 16 and 20 px): with or without
+# that package the program draws Liberation Sans in its place.
 # The platform plug-ins it loads at run time (xcb, the compose input context, the image
 # formats) come with libqt6gui6, which the binary links; sound goes through libpulse, which
 # libQt6Multimedia links, and no Qt Multimedia plug-in is loaded. The cues are decoded by
 # libsndfile1, which the binary links too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
+
+# The sound cues are conffiles in /etc/qor-flipper/, linked from the program's folder (the
+# staging tree is rearranged by deb-layout.cmake): dpkg keeps a cue the player changed
+# when the package is upgraded, reinstalled or removed, and deletes it only on purge. CPack
+# does not list files under /etc as conffiles itself.
+set(CPACK_QOR_CONF_DIR /etc/qor-flipper)
+set(CPACK_QOR_PROGRAM_DIR ${QOR_PROGRAM_DIR})
+set(CPACK_QOR_CUE_FILES ${QOR_CUE_FILES})
+list(TRANSFORM QOR_CUE_FILES PREPEND "${CPACK_QOR_CONF_DIR}/" OUTPUT_VARIABLE qor_conffiles)
+list(JOIN qor_conffiles "\n" qor_conffiles)
+file(WRITE ${PROJECT_BINARY_DIR}/deb/conffiles "${qor_conffiles}\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/deb/conffiles)
+# conffiles and md5sums 0644, as dpkg-deb expects of every control file.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_QOR_DEB_PRE_BUILD ${CMAKE_CURRENT_LIST_DIR}/deb-layout.cmake)
 
 # The prefix, DESTDIR and stripping for the package: cpack-generators.cmake.

@@ -7,8 +7,9 @@
 #                  bus; the sound server whose recording hears the cues; and Qt's attribution
 #                  scanner, which lists the third-party code in Qt for the licenses folder)
 #   deps.sh test   build and run every test (adds clang for the fuzzer and the tools that the
-#                  end-to-end and sound tests start themselves, and the Debian packaging
-#                  tools the package test runs)
+#                  end-to-end and sound tests start themselves, the Debian packaging tools the
+#                  package test runs, hardening-check from devscripts, and diffoscope, which
+#                  explains a difference between two builds of the same commit)
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-multimedia-dev libgl-dev libsndfile1-dev
@@ -20,7 +21,7 @@ test_extra=(clang clang-format-14 libclang-rt-14-dev llvm
             xvfb xauth xdotool libxtst6 x11-utils imagemagick openbox
             at-spi2-core dbus-x11 python3-pyatspi
             pulseaudio pulseaudio-utils sox
-            dpkg-dev lintian appstream desktop-file-utils file)
+            dpkg-dev lintian appstream desktop-file-utils file devscripts diffoscope-minimal)
 
 case "${1:-}" in
   play) want=("${build[@]}") ;;

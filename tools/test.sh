@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, the same tests
 # under AddressSanitizer + UndefinedBehaviorSanitizer, the Windows build under Wine (its Qt
-# made once and cached outside the checkout), and the fuzzers of the data-file reader and
-# the cue decoder.
+# made once and cached outside the checkout), each package built twice from the commit and
+# compared, and the fuzzers of the data-file reader and the cue decoder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
@@ -21,6 +21,9 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
+echo "== the same bytes from the same commit: the Debian package built twice"
+bash tools/reproducible-test.sh deb
+
 echo "== sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
@@ -29,6 +32,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== Windows: cross-built, tested under Wine, the zip and the setup program played under Wine"
 bash tools/windows-test.sh
+echo "== the same bytes from the same commit: the zip and the setup program built twice"
+bash tools/reproducible-test.sh windows "$(bash tools/windows-qt.sh | tail -n1)"
 
 echo "== fuzz the data-file reader for ${QOR_FUZZ_SECONDS:=60} s"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON \

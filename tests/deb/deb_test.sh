@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: made from the build with cpack, checked with
-# lintian, appstreamcli and desktop-file-validate, installed with apt-get, played through
-# the end-to-end run from /usr/bin/qor-flipper, and removed again, also when a step fails.
+# lintian, appstreamcli, desktop-file-validate and hardening-check, installed with apt-get,
+# played through the end-to-end run from /usr/bin/qor-flipper; then a cue changed where the
+# README says, kept through a reinstall, an upgrade and a removal, and gone with the purge.
+# Whatever happens, the package is purged again when the test ends.
 #   deb_test.sh CPACK BUILD_FOLDER VERSION RUN_E2E ARTIFACTS_FOLDER
-# It installs into the system, so it needs root; it skips (exit 77) without, and when
-# qor-flipper is installed already (it would replace and then remove the player's copy).
+# It installs into the system, so it needs root; it skips (exit 77) without, and when dpkg
+# knows qor-flipper already, installed or only its kept sounds (the test would replace and
+# then purge the player's copy and sounds).
 set -euo pipefail
 cpack=$1 build=$2 version=$3 run_e2e=$4 artifacts=$5
 app_id=example.olvarin.qor_flipper
@@ -17,7 +20,10 @@ status() { dpkg-query -W -f='${Status}' qor-flipper 2>/dev/null || true; }
 if [[ $(status) == *" installed" ]] || [ -e /usr/bin/qor-flipper ]; then
   skip "qor-flipper is installed already; remove it first (apt-get remove qor-flipper)"
 fi
-for tool in dpkg-shlibdeps lintian appstreamcli desktop-file-validate; do
+if [[ $(status) == *config-files ]] || [ -e /etc/qor-flipper ]; then
+  skip "a removed qor-flipper left its sounds in /etc/qor-flipper; purge it first (apt-get purge qor-flipper)"
+fi
+for tool in dpkg-shlibdeps lintian appstreamcli desktop-file-validate hardening-check; do
   command -v "$tool" >/dev/null || fail "$tool is missing: bash tools/deps.sh test"
 done
 
@@ -25,10 +31,11 @@ rm -rf "$artifacts"; mkdir -p "$artifacts"
 work=$(mktemp -d /tmp/qor-deb.XXXXXX)
 chmod 755 "$work"  # apt reads the package as its own unprivileged user
 installed=
+purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -q qor-flipper; }
 cleanup() {
   if [ -n "$installed" ]; then
-    echo "== removing the package after a failure"
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -q qor-flipper || true
+    echo "== purging the package after a failure"
+    purge || dpkg --purge qor-flipper || true
   fi
   rm -rf "$work"
 }
@@ -49,12 +56,22 @@ depends=$(field Depends | tr ',' '\n')
 for dep in libqt6widgets6 libqt6multimedia6 libsndfile1 libc6 fonts-liberation; do
   grep -q "^ *$dep\b" <<<"$depends" || fail "Depends lacks $dep: $(field Depends)"
 done
-[ "$(field Recommends)" = fonts-wine ] || fail "Recommends: $(field Recommends), not fonts-wine"
+# Wine's MS Sans Serif is read when it is there, but Debian's does not scale: nothing to gain.
+[ -z "$(field Recommends)" ] || fail "Recommends: $(field Recommends), expected none"
 
 echo "== lintian"
-# Errors fail the test; warnings, infos and pedantic notes are shown.
+# Errors and warnings fail the test; infos and pedantic notes are shown.
 lintian --display-info --pedantic --tag-display-limit 0 "$deb" 2>&1 |
   tee "$artifacts/lintian.txt" || fail "lintian found errors"
+if grep -E '^[EW]: ' "$artifacts/lintian.txt"; then fail "lintian: errors or warnings above"; fi
+
+# The cues: conffiles in /etc/qor-flipper, linked (absolutely) from the program's folder.
+conf_dir=/etc/qor-flipper
+program_dir=/usr/libexec/qor-flipper
+cues=(Start.wav Fac.wav BoxingBell2.wav BoxingBell.wav)
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles >"$work/conffiles"
+diff <(printf "$conf_dir/%s\n" "${cues[@]}") "$work/conffiles" ||
+  fail "the package's conffiles are not the four cues in $conf_dir"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -64,6 +81,9 @@ echo "== appstreamcli validate"
 # --no-net: the home page and the screenshots are on the maker's site, not fetched here.
 appstreamcli validate --no-net --pedantic "$metainfo" 2>&1 | tee "$artifacts/appstream.txt" ||
   fail "appstreamcli validate"
+# Infos are shown (the id's "example" top-level domain is not one it knows); warnings and
+# errors fail, pedantic notes too.
+if grep -E '^[EWP]: ' "$artifacts/appstream.txt"; then fail "appstreamcli: remarks above"; fi
 # The tree: the metadata's launchable names the menu entry that is there, and its icon.
 appstreamcli validate-tree --no-net "$root" 2>&1 | tee -a "$artifacts/appstream.txt" ||
   fail "appstreamcli validate-tree"
@@ -74,6 +94,22 @@ desktop-file-validate "$desktop" 2>&1 | tee "$artifacts/desktop-file-validate.tx
 echo "(no remarks)"
 grep -qx "Exec=/usr/bin/qor-flipper" "$desktop" ||
   fail "the menu entry does not start /usr/bin/qor-flipper"
+for cue in "${cues[@]}"; do
+  [ -f "$root$conf_dir/$cue" ] && [ "$(readlink "$root$program_dir/$cue")" = "$conf_dir/$cue" ] ||
+    fail "$program_dir/$cue is not a link to $conf_dir/$cue"
+done
+[ -f "$root/usr/share/doc/qor-flipper/README.md.gz" ] || fail "no README in /usr/share/doc/qor-flipper"
+
+echo "== hardening-check"
+# PIE, stack protector, RELRO and immediate binding must say yes. Its fortify and control-flow
+# lines are left out: on Debian 12 they say no even when the flags were given (docs/DEVELOPING.md).
+# It exits non-zero for those two; the lines below are what counts.
+hardening-check --verbose "$root$program_dir/qor-flipper" | tee "$artifacts/hardening-check.txt" ||
+  true
+for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" \
+               "Immediate binding"; do
+  grep -q "^ $feature: yes" "$artifacts/hardening-check.txt" || fail "hardening-check: $feature"
+done
 
 # A new version needs its release notes in both places.
 newest=$(zcat "$root/usr/share/doc/qor-flipper/changelog.gz" | sed -n 1p)
@@ -95,13 +131,59 @@ grep -qx "\[e2e\] starting /usr/bin/qor-flipper" "$artifacts/e2e.txt" ||
 grep -qx "\[e2e\] running /usr/libexec/qor-flipper/qor-flipper" "$artifacts/e2e.txt" ||
   fail "the launcher did not start /usr/libexec/qor-flipper/qor-flipper"
 
+# The player's own card cue, put where the README says (another WAV file of the same name).
+echo "== a changed $conf_dir/Fac.wav"
+cp "$conf_dir/BoxingBell.wav" "$conf_dir/Fac.wav"
+mine=$(sha256sum <"$conf_dir/BoxingBell.wav")
+kept() {  # $1: when
+  [ "$(sha256sum <"$conf_dir/Fac.wav")" = "$mine" ] || fail "the changed Fac.wav is lost after $1"
+  for cue in Start.wav BoxingBell2.wav BoxingBell.wav; do
+    cmp -s "$conf_dir/$cue" "$root$conf_dir/$cue" || fail "$cue changed after $1"
+  done
+  echo "kept after $1: the changed Fac.wav and the other three cues as packaged"
+}
+[ "$(sha256sum <"$program_dir/Fac.wav")" = "$mine" ] ||
+  fail "the program's folder does not show the changed Fac.wav"
+
+# Non-interactively, keeping the player's version where the package's changed (as a player
+# answers dpkg's question with N).
+keep_mine=(-o Dpkg::Options::=--force-confold -o Dpkg::Options::=--force-confdef)
+echo "== apt-get install --reinstall ./$(basename "$deb")"
+(cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall "${keep_mine[@]}" \
+  "./$(basename "$deb")")
+kept "reinstalling"
+
+# A newer version whose own Fac.wav changed: dpkg has to choose, and keeps the player's.
+echo "== apt-get install of a newer package with another Fac.wav"
+newer_version=$version+1
+newer=$work/qor-flipper_${newer_version}_$(dpkg --print-architecture).deb
+dpkg-deb -R "$deb" "$work/newer"
+sed -i "s/^Version: .*/Version: $newer_version/" "$work/newer/DEBIAN/control"
+cp "$root$conf_dir/Start.wav" "$work/newer$conf_dir/Fac.wav"
+(cd "$work/newer" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' |
+   LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
+dpkg-deb --root-owner-group -b "$work/newer" "$newer" >/dev/null
+chmod 644 "$newer"
+(cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${keep_mine[@]}" \
+  "./$(basename "$newer")")
+[ "$(dpkg-query -W -f='${Version}' qor-flipper)" = "$newer_version" ] || fail "the upgrade did not happen"
+kept "the upgrade"
+
 echo "== apt-get remove qor-flipper"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q qor-flipper
-installed=
-[[ $(status) != *" installed" ]] || fail "qor-flipper is still installed: $(status)"
+[[ $(status) == *" config-files" ]] || fail "after removal: $(status), not config-files"
 [ ! -e /usr/bin/qor-flipper ] || fail "/usr/bin/qor-flipper is still there"
 left=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print substr($6, 2)}' |
-       while read -r f; do [ ! -e "$f" ] || echo "$f"; done)
+       grep -v "^$conf_dir/" | while read -r f; do [ ! -e "$f" ] && [ ! -L "$f" ] || echo "$f"; done)
 [ -z "$left" ] || fail "files left after removal: $left"
-echo "removed: /usr/bin/qor-flipper and every other file of the package are gone"
+kept "removal"
+echo "removed: every file of the package is gone but the cues in $conf_dir"
+
+echo "== apt-get purge qor-flipper"
+purge
+installed=
+[[ $(status) != *config-files ]] && [[ $(status) != *" installed" ]] ||
+  fail "qor-flipper is still known to dpkg after the purge: $(status)"
+[ ! -e "$conf_dir" ] || fail "$conf_dir is still there after the purge: $(ls -A "$conf_dir")"
+echo "purged: $conf_dir is gone"
 echo "== the package passed; logs in $artifacts"
