@@ -36,13 +36,13 @@ build() {
     if [ "$kind" = deb ]; then
       cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_BUILD_TESTS=OFF \
         -DQOR_BUILD_BENCH=OFF >/dev/null
-      cmake --build build --target qor-flipper -j "$jobs" >/dev/null
+      cmake --build build -j "$jobs" >/dev/null
       cpack -G DEB --config build/CPackConfig.cmake -B "$out" >/dev/null
     else
       "$qt/bin/qt-cmake" -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQT_HOST_PATH=/usr \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$qt/mingw.cmake" -DQOR_BUILD_TESTS=OFF \
         -DQOR_BUILD_BENCH=OFF >/dev/null
-      cmake --build build --target qor-flipper -j "$jobs" >/dev/null
+      cmake --build build -j "$jobs" >/dev/null
       cpack -G "ZIP;NSIS" --config build/CPackConfig.cmake -B "$out" >/dev/null
     fi
   )
