@@ -1,15 +1,14 @@
 #include "platform/win/winsoundplayer.h"
 
-#include <QByteArray>
 #include <windows.h>
 // after windows.h, which it needs
 #include <mmsystem.h>
 
 namespace {
 
-int systemPlay(const char* path, unsigned flags)
+int systemPlay(const wchar_t* path, unsigned flags)
 {
-    return sndPlaySoundA(path, flags);
+    return sndPlaySoundW(path, flags);
 }
 
 } // namespace
@@ -18,8 +17,9 @@ WinSoundPlayer::WinSoundPlayer(PlayCall call) : m_call(call ? call : systemPlay)
 
 void WinSoundPlayer::playSound(const QString& path)
 {
-    // toLocal8Bit is the ANSI code page on Windows; the bytes live until the call returns,
-    // and SND_ASYNC has the player copy the name before it does.
-    const QByteArray ansi = path.toLocal8Bit();
-    m_call(ansi.constData(), kFlags);
+    // The wide call, not the ANSI one: a folder named outside the system's code page (a
+    // player's profile under a Polish or Chinese name) must still sound. utf16() is
+    // terminated and lives until the call returns; SND_ASYNC has the player copy the name
+    // before it does.
+    m_call(reinterpret_cast<const wchar_t*>(path.utf16()), kFlags);
 }

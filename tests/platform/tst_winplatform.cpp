@@ -1,7 +1,8 @@
 // The Windows platform calls, with the calls themselves handed in: the sound player hands the
-// cue's path in the ANSI code page with SND_ASYNC | SND_NODEFAULT and ignores the answer; the
-// shell hands its texts over with no owner window, an absent text as a null pointer, and
-// counts a result above 32 as accepted. Then the real calls, as far as Wine can show them.
+// cue's path over as the UTF-16 text it is, with SND_ASYNC | SND_NODEFAULT, and ignores the
+// answer; the shell hands its texts over the same way with no owner window, an absent text as a
+// null pointer, and counts a result above 32 as accepted. Then the real calls, as far as Wine
+// can show them.
 
 #include "platform/shell.h"
 #include "platform/win/shellexecute.h"
@@ -9,39 +10,46 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cwchar>
 #include <windows.h>
 
 namespace {
 
+// The text a wide call was handed, code unit for code unit up to its terminator.
+QString handed(const wchar_t* s)
+{
+    return QString(reinterpret_cast<const QChar*>(s), static_cast<qsizetype>(std::wcslen(s)));
+}
+
 struct PlayCall
 {
-    QByteArray path;
+    QString path;
     unsigned flags;
 };
 QList<PlayCall> g_plays;
 int g_playAnswer = 1;
 
-int recordPlay(const char* path, unsigned flags)
+int recordPlay(const wchar_t* path, unsigned flags)
 {
-    g_plays.append({QByteArray(path), flags});
+    g_plays.append({handed(path), flags});
     return g_playAnswer;
 }
 
 struct ShellCall
 {
-    std::optional<QByteArray> operation, file, parameters, directory;
+    std::optional<QString> operation, file, parameters, directory;
     int showCommand;
 };
 QList<ShellCall> g_shells;
 std::intptr_t g_shellAnswer = 42;
 
-std::optional<QByteArray> text(const char* s)
+std::optional<QString> text(const wchar_t* s)
 {
-    return s ? std::optional<QByteArray>(QByteArray(s)) : std::nullopt;
+    return s ? std::optional<QString>(handed(s)) : std::nullopt;
 }
 
-std::intptr_t recordShell(const char* operation, const char* file, const char* parameters,
-                          const char* directory, int showCommand)
+std::intptr_t recordShell(const wchar_t* operation, const wchar_t* file, const wchar_t* parameters,
+                          const wchar_t* directory, int showCommand)
 {
     g_shells.append({text(operation), text(file), text(parameters), text(directory), showCommand});
     return g_shellAnswer;
@@ -75,18 +83,31 @@ class TestWinPlatform : public QObject
         QVERIFY(g_plays.isEmpty());
         player.playSound(QStringLiteral("C:\\QOR\\Fac.wav"));
         QCOMPARE(g_plays.size(), 1);
-        QCOMPARE(g_plays[0].path, QByteArray("C:\\QOR\\Fac.wav"));
+        QCOMPARE(g_plays[0].path, QStringLiteral("C:\\QOR\\Fac.wav"));
         QCOMPARE(g_plays[0].flags, 3u);
     }
 
-    void soundPathInTheAnsiCodePage()
+    // Every folder reaches the player code unit for code unit, whatever the system's code
+    // page holds: the ANSI call had turned what the code page lacks into "?" and found no file.
+    void soundPathAsUtf16_data()
     {
-        if (GetACP() != 1252)
-            QSKIP("the check is written for the Western European ANSI code page 1252");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("inside code page 1252")
+            << QStringLiteral("C:\\Spiele f\u00fcr Zo\u00eb\\Fac.wav");
+        QTest::newRow("Cyrillic and Polish, outside 1252")
+            << QStringLiteral("C:\\\u0418\u0433\u0440\u044b \u0141ukasza\\Fac.wav");
+        QTest::newRow("Chinese") << QStringLiteral("C:\\Users\\\u738b\u5c0f\u660e\\Fac.wav");
+        QTest::newRow("outside the basic plane: a surrogate pair")
+            << QStringLiteral("C:\\\U00020BB7\\Fac.wav");
+    }
+    void soundPathAsUtf16()
+    {
+        QFETCH(QString, path);
         WinSoundPlayer player(recordPlay);
-        player.playSound(QStringLiteral("C:\\Jeux\\Cl\u00e9ment\\Fac.wav"));
+        player.playSound(path);
         QCOMPARE(g_plays.size(), 1);
-        QCOMPARE(g_plays[0].path, QByteArray("C:\\Jeux\\Cl\xe9ment\\Fac.wav"));
+        QCOMPARE(g_plays[0].path, path);
+        QCOMPARE(g_plays[0].flags, 3u);
     }
 
     void realPlayerReturnsAtOnceAndSilentlyForAnyFile()
@@ -113,15 +134,22 @@ class TestWinPlatform : public QObject
                                 QStringLiteral("Open"), std::nullopt, std::nullopt, 0));
         QVERIFY(shell.shellOpen(QStringLiteral("C:\\QOR\\notes.txt"), QStringLiteral("print"),
                                 QStringLiteral("/x"), QStringLiteral("C:\\QOR"), 1));
-        QCOMPARE(g_shells.size(), 2);
-        QCOMPARE(g_shells[0].operation, QByteArray("Open"));
-        QCOMPARE(g_shells[0].file, QByteArray("https://www.olvarin.example/"));
+        // A folder outside the system's code page, as it is.
+        const QString polish = QStringLiteral("C:\\\u0418\u0433\u0440\u044b \u0141ukasza");
+        QVERIFY(shell.shellOpen(polish + QStringLiteral("\\notes.txt"), QStringLiteral("Open"),
+                                QStringLiteral("/\u017c"), polish, 1));
+        QCOMPARE(g_shells.size(), 3);
+        QCOMPARE(g_shells[0].operation, QStringLiteral("Open"));
+        QCOMPARE(g_shells[0].file, QStringLiteral("https://www.olvarin.example/"));
         QCOMPARE(g_shells[0].parameters, std::nullopt);
         QCOMPARE(g_shells[0].directory, std::nullopt);
         QCOMPARE(g_shells[0].showCommand, 0);
-        QCOMPARE(g_shells[1].parameters, QByteArray("/x"));
-        QCOMPARE(g_shells[1].directory, QByteArray("C:\\QOR"));
+        QCOMPARE(g_shells[1].parameters, QStringLiteral("/x"));
+        QCOMPARE(g_shells[1].directory, QStringLiteral("C:\\QOR"));
         QCOMPARE(g_shells[1].showCommand, 1);
+        QCOMPARE(g_shells[2].file, polish + QStringLiteral("\\notes.txt"));
+        QCOMPARE(g_shells[2].parameters, QStringLiteral("/\u017c"));
+        QCOMPARE(g_shells[2].directory, polish);
     }
 
     void shellResult_data()
