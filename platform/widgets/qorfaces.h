@@ -1,0 +1,19 @@
+#pragma once
+// The faces that draw a face the layout names, on this platform: the build picks
+// qorfaces_posix.cpp (the free faces a Linux desktop has) or win/qorfaces_win.cpp (the faces
+// every Windows has).
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+struct FaceChoice
+{
+    // Best first.
+    QStringList families;
+    // A percentage of the normal width; AnyStretch leaves the face's own width.
+    int stretch = QFont::AnyStretch;
+};
+
+// The faces to ask for in place of the named one ("MS Sans Serif", "Arial", "Arial Narrow").
+FaceChoice faceChoice(const QString& face);
