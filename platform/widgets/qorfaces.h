@@ -15,5 +15,9 @@ struct FaceChoice
     int stretch = QFont::AnyStretch;
 };
 
+// Where Arial Narrow is missing, Windows draws Arial this much narrower in its place: Arial
+// Narrow's letters are 82 % as wide as Arial's (docs/WINDOWS.md, "Faces").
+inline constexpr int kArialNarrowStretch = 82;
+
 // The faces to ask for in place of the named one ("MS Sans Serif", "Arial", "Arial Narrow").
 FaceChoice faceChoice(const QString& face);

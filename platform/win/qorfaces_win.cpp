@@ -2,13 +2,6 @@
 
 #include <QFontDatabase>
 
-namespace {
-
-// Arial drawn this much narrower stands in for Arial Narrow (see docs/WINDOWS.md, "Faces").
-constexpr int kArialNarrowStretch = 82;
-
-} // namespace
-
 FaceChoice faceChoice(const QString& face)
 {
     // The bitmap "MS Sans Serif" has a few regular strikes only: bold, large or at another
