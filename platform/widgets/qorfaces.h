@@ -13,6 +13,10 @@ struct FaceChoice
     QStringList families;
     // A percentage of the normal width; AnyStretch leaves the face's own width.
     int stretch = QFont::AnyStretch;
+    // With a stretch: how wide a text must come out against the face at its normal width. The
+    // platform narrows letters in whole pixels of their average width, and the letters' advances
+    // make up the rest.
+    double width = 0;
 };
 
 // Where Arial Narrow is missing, Windows draws Arial this much narrower in its place: Arial

@@ -10,6 +10,6 @@ FaceChoice faceChoice(const QString& face)
         return {{QStringLiteral("Microsoft Sans Serif")}};
     // Arial Narrow comes with Office, not with Windows.
     if (face == QLatin1String("Arial Narrow") && !QFontDatabase::hasFamily(face))
-        return {{QStringLiteral("Arial")}, kArialNarrowStretch};
+        return {{QStringLiteral("Arial")}, kArialNarrowStretch, kArialNarrowStretch / 100.0};
     return {{face}};
 }

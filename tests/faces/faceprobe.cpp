@@ -7,7 +7,7 @@
 //
 // A label of the card panels is measured with the card's field of every card of the deck,
 // in deck order, and the three long labels also with each card's three long texts as one
-// ("window/control long"); any other label or button with its own text.
+// ("window/control long"); any other label or button that is not hidden with its own text.
 //
 //   qor-faceprobe DECK REPORT [SCREENSHOT]
 //
@@ -157,9 +157,11 @@ int main(int argc, char* argv[])
     for (const auto& [name, fits] : longFits)
         lines.append(QStringLiteral("fit\t%1\t%2").arg(name, fits.join(QLatin1Char(' '))));
 
-    // Every other label and button, with its own text.
+    // Every other label and button the player sees, with its own text.
     for (QWidget* window : {static_cast<QWidget*>(&game), static_cast<QWidget*>(&about)}) {
         for (QWidget* w : controls(window)) {
+            if (!w->isVisibleTo(window))
+                continue;
             if (auto* l = qobject_cast<QorLabel*>(w);
                 l && !cardLabels.contains(l) && !l->text().isEmpty())
                 lines.append(QStringLiteral("fit\t%1\t%2").arg(controlName(l), labelFit(l)));
