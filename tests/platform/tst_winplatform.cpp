@@ -1,8 +1,8 @@
-// The Windows platform calls, with the calls themselves handed in: the sound player hands the
-// cue's path over as the UTF-16 text it is, with SND_ASYNC | SND_NODEFAULT, and ignores the
-// answer; the shell hands its texts over the same way with no owner window, an absent text as a
-// null pointer, and counts a result above 32 as accepted. Then the real calls, as far as Wine
-// can show them.
+// The Windows platform calls, with the calls themselves handed in: the sound player reads the
+// cue's file by its UTF-16 name, stops the cue that sounds and hands the file's bytes over with
+// SND_ASYNC | SND_NODEFAULT | SND_MEMORY, ignoring the answers; the shell hands its texts over
+// as UTF-16 with no owner window, an absent text as a null pointer, and counts a result above
+// 32 as accepted. Then the real calls, as far as Wine can show them.
 
 #include "platform/shell.h"
 #include "platform/win/shellexecute.h"
@@ -21,18 +21,52 @@ QString handed(const wchar_t* s)
     return QString(reinterpret_cast<const QChar*>(s), static_cast<qsizetype>(std::wcslen(s)));
 }
 
+// A sound handed to the player: the bytes of a RIFF file (its length is in its header), or
+// none for "stop".
 struct PlayCall
 {
-    QString path;
+    std::optional<QByteArray> wave;
     unsigned flags;
 };
 QList<PlayCall> g_plays;
 int g_playAnswer = 1;
 
-int recordPlay(const wchar_t* path, unsigned flags)
+int recordPlay(const void* sound, unsigned flags)
 {
-    g_plays.append({handed(path), flags});
+    std::optional<QByteArray> wave;
+    if (sound) {
+        const auto* bytes = static_cast<const unsigned char*>(sound);
+        const quint32 size = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | quint32(bytes[7]) << 24;
+        wave = QByteArray(static_cast<const char*>(sound), qsizetype(size) + 8);
+    }
+    g_plays.append({wave, flags});
     return g_playAnswer;
+}
+
+// A RIFF file that names where it lies.
+QByteArray waveNaming(const QString& text)
+{
+    const QByteArray body = "WAVE" + text.toUtf8();
+    const quint32 size = quint32(body.size());
+    const char length[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+    return "RIFF" + QByteArray(length, 4) + body;
+}
+
+// Writes a cue file in folder (made inside dir) and returns its full native name.
+QString cueFile(const QTemporaryDir& dir, const QString& folder, const QByteArray& contents)
+{
+    QDir(dir.path()).mkpath(folder);
+    QFile file(QDir(dir.path()).filePath(folder + QStringLiteral("/Fac.wav")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return {};
+    return QDir::toNativeSeparators(file.fileName());
+}
+
+const PlayCall kStop{std::nullopt, 0};
+
+bool operator==(const PlayCall& a, const PlayCall& b)
+{
+    return a.wave == b.wave && a.flags == b.flags;
 }
 
 struct ShellCall
@@ -68,46 +102,65 @@ class TestWinPlatform : public QObject
         g_shells.clear();
     }
 
-    void soundPathAndFlags_data()
+    void soundBytesAndFlags_data()
     {
         QTest::addColumn<int>("answer");
         QTest::newRow("the player plays it") << 1;
         QTest::newRow("the player refuses it: nothing to show") << 0;
     }
-    void soundPathAndFlags()
+    void soundBytesAndFlags()
     {
         QFETCH(int, answer);
         g_playAnswer = answer;
+        QTemporaryDir dir;
+        const QByteArray wave = waveNaming(QStringLiteral("QOR"));
+        const QString path = cueFile(dir, QStringLiteral("QOR"), wave);
+        QVERIFY(!path.isEmpty());
         WinSoundPlayer player(recordPlay);
-        player.preload({QStringLiteral("C:\\QOR\\Start.wav")});
+        player.preload({path});
         QVERIFY(g_plays.isEmpty());
-        player.playSound(QStringLiteral("C:\\QOR\\Fac.wav"));
-        QCOMPARE(g_plays.size(), 1);
-        QCOMPARE(g_plays[0].path, QStringLiteral("C:\\QOR\\Fac.wav"));
-        QCOMPARE(g_plays[0].flags, 3u);
+        player.playSound(path);
+        // The cue that sounds stops first, then the file's bytes: asynchronous, from memory,
+        // never the default sound.
+        QCOMPARE(g_plays, (QList<PlayCall>{kStop, {wave, 0x0001 | 0x0002 | 0x0004}}));
     }
 
-    // Every folder reaches the player code unit for code unit, whatever the system's code
-    // page holds: the ANSI call had turned what the code page lacks into "?" and found no file.
-    void soundPathAsUtf16_data()
+    // Every folder is found by its UTF-16 name, whatever the system's code page holds: the
+    // ANSI call turned what the code page lacks into "?" and found no file.
+    void soundFromAnyFolder_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::newRow("inside code page 1252")
-            << QStringLiteral("C:\\Spiele f\u00fcr Zo\u00eb\\Fac.wav");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("inside code page 1252") << QStringLiteral("Spiele f\u00fcr Zo\u00eb");
         QTest::newRow("Cyrillic and Polish, outside 1252")
-            << QStringLiteral("C:\\\u0418\u0433\u0440\u044b \u0141ukasza\\Fac.wav");
-        QTest::newRow("Chinese") << QStringLiteral("C:\\Users\\\u738b\u5c0f\u660e\\Fac.wav");
-        QTest::newRow("outside the basic plane: a surrogate pair")
-            << QStringLiteral("C:\\\U00020BB7\\Fac.wav");
+            << QStringLiteral("\u0418\u0433\u0440\u044b \u0141ukasza");
+        QTest::newRow("Chinese") << QStringLiteral("\u738b\u5c0f\u660e");
+        QTest::newRow("outside the basic plane: a surrogate pair") << QStringLiteral("\U00020BB7");
     }
-    void soundPathAsUtf16()
+    void soundFromAnyFolder()
     {
-        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        // A file in a plain folder beside it, with other bytes: the right one must play.
+        QVERIFY(
+            !cueFile(dir, QStringLiteral("plain"), waveNaming(QStringLiteral("plain"))).isEmpty());
+        const QByteArray wave = waveNaming(folder);
+        const QString path = cueFile(dir, folder, wave);
+        QVERIFY2(!path.isEmpty(), qPrintable(folder));
         WinSoundPlayer player(recordPlay);
         player.playSound(path);
-        QCOMPARE(g_plays.size(), 1);
-        QCOMPARE(g_plays[0].path, path);
-        QCOMPARE(g_plays[0].flags, 3u);
+        QCOMPARE(g_plays.size(), 2);
+        QCOMPARE(g_plays[1].wave, wave);
+    }
+
+    void aMissingFileStopsTheCueAndPlaysNothing()
+    {
+        QTemporaryDir dir;
+        const QByteArray wave = waveNaming(QStringLiteral("QOR"));
+        const QString path = cueFile(dir, QStringLiteral("QOR"), wave);
+        WinSoundPlayer player(recordPlay);
+        player.playSound(path);
+        player.playSound(QDir::toNativeSeparators(dir.filePath(QStringLiteral("QOR/Start.wav"))));
+        QCOMPARE(g_plays, (QList<PlayCall>{kStop, {wave, WinSoundPlayer::kFlags}, kStop}));
     }
 
     void realPlayerReturnsAtOnceAndSilentlyForAnyFile()

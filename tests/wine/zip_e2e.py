@@ -175,6 +175,11 @@ class Desk(xdesk.Processes):
         if not os.path.isdir(os.path.join(self.prefix, "drive_c", "windows")):
             raise Failure(f"wineboot -i made no prefix (exit {r.returncode}): "
                           f"{r.stderr.decode(errors='replace')[-2000:]}")
+        # The faces the program asks for on Windows, with the metrics of the host's Liberation
+        # Sans, as a Windows has them (faces.py makes a prefix with nothing else).
+        for face in ("Arial", "Microsoft Sans Serif"):
+            self.run(WINE, "reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", face,
+                     "/t", "REG_SZ", "/d", "Liberation Sans", "/f", check=False)
         self.log(f"fresh Wine prefix {self.prefix} in {time.monotonic() - started:.1f} s")
 
     def ansi_code_page(self):
