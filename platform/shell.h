@@ -1,7 +1,7 @@
 #pragma once
 // The real shell: hands a document, program or web address to whatever the desktop has
 // registered for it. The build picks the platform's file: shell_posix.cpp (the desktop's URL
-// handlers) or win/shell_win.cpp (ShellExecuteA).
+// handlers) or win/shell_win.cpp (ShellExecuteW).
 
 #include "platform/shellservice.h"
 
@@ -17,7 +17,7 @@ constexpr bool shellAccepted(std::intptr_t result)
 class SystemShellService : public ShellService
 {
   public:
-    // On Windows: ShellExecuteA with no owner window, texts in the ANSI code page. Elsewhere
+    // On Windows: ShellExecuteW with no owner window, texts as UTF-16. Elsewhere
     // the desktop's URL handlers (QDesktopServices) open the document; a local program with
     // arguments is started detached in workFolder. showCommand only matters on Windows.
     bool shellOpen(const QString& document, const QString& operation,

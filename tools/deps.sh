@@ -4,8 +4,9 @@
 #   deps.sh windows  cross-build for Windows, make the setup program (NSIS) and run both under
 #                  Wine (adds what the end-to-end runs start and read the screen with: Xvfb,
 #                  openbox, xdotool, ImageMagick and tesseract, since Wine has no accessibility
-#                  bus; the sound server whose recording hears the cues; and Qt's attribution
-#                  scanner, which lists the third-party code in Qt for the licenses folder)
+#                  bus; the sound server whose recording hears the cues; Qt's attribution
+#                  scanner, which lists the third-party code in Qt for the licenses folder;
+#                  and the faces the prefix of the faces run stands in for Windows' own with)
 #   deps.sh test   build and run every test (adds clang for the fuzzer and the tools that the
 #                  end-to-end and sound tests start themselves, the Debian packaging tools the
 #                  package test runs, hardening-check from devscripts, and diffoscope, which
@@ -16,7 +17,7 @@ build=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-multimedia-dev libgl-dev l
        fonts-liberation fonts-wine)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 nsis dpkg-dev xz-utils perl
          xvfb openbox xdotool x11-utils imagemagick tesseract-ocr python3
-         pulseaudio pulseaudio-utils qt6-documentation-tools)
+         pulseaudio pulseaudio-utils qt6-documentation-tools fonts-liberation fonts-wine)
 test_extra=(clang clang-format-14 libclang-rt-14-dev llvm
             xvfb xauth xdotool libxtst6 x11-utils imagemagick openbox
             at-spi2-core dbus-x11 python3-pyatspi

@@ -29,6 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Wine takes Unix file names in the locale's character set: UTF-8, so that the tests may name
+# folders in any script (its ANSI code page stays 1252).
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 . tools/winpath.sh
 export WINEPATH="$(winpath "$qt/bin");$(winpath "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")");$(winpath /usr/x86_64-w64-mingw32/lib)"

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <limits>
+
 namespace {
 
 // Line breaks in a data text start a new line, as they would on a printed card.
@@ -88,27 +90,22 @@ QString QorLabel::shownText() const
     return m_accessKeys ? parseAccessKeys(lines).text : lines;
 }
 
-void QorLabel::paintEvent(QPaintEvent*)
+QRect QorLabel::textArea() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), fillColour());
+    return m_border ? rect().adjusted(1, 1, -1, -1) : rect();
+}
 
-    QRect area = rect();
-    if (m_border) {
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        area.adjust(1, 1, -1, -1);
-    }
-    if (text().isEmpty() || area.isEmpty())
-        return;
-
+void QorLabel::layOutText(QTextLayout& layout, qreal maxHeight) const
+{
     AccessKeyText shown;
     if (m_accessKeys)
         shown = parseAccessKeys(withLineSeparators(text()));
     else
         shown.text = withLineSeparators(text());
 
-    QTextLayout layout(shown.text, font(), this);
+    layout.setText(shown.text);
+    // The font as this widget's screen measures it.
+    layout.setFont(QFont(font(), this));
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
     // Lines break at blanks only; a single word wider than the label runs on and is cut off
     // at the edge, as a heading a hair too wide for its cell should stay whole.
@@ -126,19 +123,54 @@ void QorLabel::paintEvent(QPaintEvent*)
         layout.setFormats(ranges);
     }
 
-    // Only the lines that start inside the label are laid out: a long text costs no more
-    // than a short one, and what runs past the bottom edge is cut off.
+    const int width = textArea().width();
     qreal y = 0;
     layout.beginLayout();
-    while (y < area.height()) {
+    while (y < maxHeight) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(area.width());
+        line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
     layout.endLayout();
+}
+
+TextFit QorLabel::textFit() const
+{
+    const QRect area = textArea();
+    if (text().isEmpty())
+        return {};
+    QTextLayout layout;
+    layOutText(layout, std::numeric_limits<qreal>::max());
+    TextFit fit;
+    fit.lines = layout.lineCount();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.naturalTextWidth() > area.width() || line.y() + line.height() > area.height())
+            fit.cut = true;
+    }
+    return fit;
+}
+
+void QorLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), fillColour());
+
+    const QRect area = textArea();
+    if (m_border) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (text().isEmpty() || area.isEmpty())
+        return;
+
+    // Only the lines that start inside the label are laid out: a long text costs no more
+    // than a short one, and what runs past the bottom edge is cut off.
+    QTextLayout layout;
+    layOutText(layout, area.height());
 
     painter.setClipRect(area);
     painter.setPen(textColour());

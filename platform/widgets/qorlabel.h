@@ -19,6 +19,16 @@ struct AccessKeyText
 // "&x" shows x underlined, "&&" shows "&", a lone "&" at the very end shows nothing.
 AccessKeyText parseAccessKeys(const QString& raw);
 
+// How a label's text lies in it, laid out in full: the lines it takes, and whether any of it
+// is cut off (a line past the bottom edge, or a word past the side).
+struct TextFit
+{
+    int lines = 0;
+    bool cut = false;
+};
+
+class QTextLayout;
+
 class QorLabel : public QLabel
 {
     Q_OBJECT
@@ -40,6 +50,8 @@ class QorLabel : public QLabel
 
     // What the label actually draws (access-key ampersands taken out, line breaks kept).
     QString shownText() const;
+    // The shown text in this label's font and width, as drawn.
+    TextFit textFit() const;
 
   signals:
     // A left-button press and release inside the label.
@@ -51,6 +63,12 @@ class QorLabel : public QLabel
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // Where the text goes: inside the border, if there is one.
+    QRect textArea() const;
+    // Lays the shown text out at the text area's width, line under line, until a line would
+    // start at or below maxHeight.
+    void layOutText(QTextLayout& layout, qreal maxHeight) const;
+
     bool m_border = false;
     bool m_accessKeys = true;
     bool m_pressed = false;

@@ -1,58 +1,37 @@
 #include "platform/widgets/qorstyle.h"
 
+#include "platform/widgets/qorfaces.h"
+
 #include <QApplication>
-#include <QFile>
-#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QPixmap>
-#include <QStringList>
-
-namespace {
-
-// True once "MS Sans Serif" can be drawn at any size and weight. The Wine file on Debian is
-// only a set of regular bitmap strikes (13, 16 and 20 px): scaled to 18 pt or made bold it
-// comes out small and thin, so then the clean sans serif stands in everywhere.
-bool g_msSansSerifScalable = false;
-
-} // namespace
-
-void loadQorFonts()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const QString wineSans = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
-    if (!QFile::exists(wineSans))
-        return;
-    const int id = QFontDatabase::addApplicationFont(wineSans);
-    for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
-        if (family == QLatin1String("MS Sans Serif") && QFontDatabase::isScalable(family))
-            g_msSansSerifScalable = true;
-    }
-}
 
 QFont qorFont(const QString& face, double points, bool bold)
 {
-    loadQorFonts();
-    QStringList families;
-    if (face == QLatin1String("Arial Narrow"))
-        families = {QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
-                    QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")};
-    else if (face == QLatin1String("Arial"))
-        families = {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")};
-    else if (face == QLatin1String("MS Sans Serif") && !g_msSansSerifScalable)
-        families = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    else
-        families = {face, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    families.append(QStringLiteral("sans-serif"));
-
+    const FaceChoice choice = faceChoice(face);
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(choice.families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
+    if (choice.stretch == QFont::AnyStretch)
+        return font;
+    QFont normal = font;
+    font.setStretch(choice.stretch);
+    if (choice.width > 0) {
+        // Windows' GDI narrows by whole pixels of the average letter (at 11 px, Arial at 80 to 85
+        // comes out 0.80 as wide), and rounds each letter's width: the letters' advances are
+        // spaced to the width asked for of the face's own, measured ten times as large.
+        const QString sample =
+            QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789");
+        normal.setPointSizeF(points * 10);
+        const qreal normalWidth = QFontMetricsF(normal).horizontalAdvance(sample) / 10;
+        const qreal narrowWidth = QFontMetricsF(font).horizontalAdvance(sample);
+        if (normalWidth > 0 && narrowWidth > 0)
+            font.setLetterSpacing(QFont::PercentageSpacing,
+                                  100 * choice.width * normalWidth / narrowWidth);
+    }
     return font;
 }
 

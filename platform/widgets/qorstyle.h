@@ -6,13 +6,8 @@
 #include <QFont>
 #include <QString>
 
-// Registers "MS Sans Serif" from the Wine fonts when they are installed (used only if it
-// scales). Safe to call often.
-void loadQorFonts();
-
-// The named face at the given size in points, with stand-ins where the face is missing:
-// "Arial" and "Arial Narrow" become Liberation Sans (Narrow) through fontconfig, and
-// "MS Sans Serif" falls back on a plain sans serif.
+// The named face at the given size in points, drawn by the faces this platform has for it
+// (faceChoice, qorfaces.h).
 QFont qorFont(const QString& face, double points, bool bold);
 
 // The colours that the layout names after the classic system colours.

@@ -1,19 +1,25 @@
 #include "platform/shell.h"
 #include "platform/win/shellexecute.h"
 
-#include <QByteArray>
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
 
 namespace {
 
-std::intptr_t systemShellExecute(const char* operation, const char* file, const char* parameters,
-                                 const char* directory, int showCommand)
+std::intptr_t systemShellExecute(const wchar_t* operation, const wchar_t* file,
+                                 const wchar_t* parameters, const wchar_t* directory,
+                                 int showCommand)
 {
     // No owner window.
     return reinterpret_cast<std::intptr_t>(
-        ShellExecuteA(nullptr, operation, file, parameters, directory, showCommand));
+        ShellExecuteW(nullptr, operation, file, parameters, directory, showCommand));
+}
+
+// The text as the wide call takes it: terminated UTF-16 that lives as long as the QString.
+const wchar_t* wide(const QString& text)
+{
+    return reinterpret_cast<const wchar_t*>(text.utf16());
 }
 
 } // namespace
@@ -23,15 +29,11 @@ bool ShellExecuteService::shellOpen(const QString& document, const QString& oper
                                     const std::optional<QString>& workFolder, int showCommand)
 {
     try {
-        // toLocal8Bit is the ANSI code page on Windows. The byte arrays must outlive the call.
-        const QByteArray verb = operation.toLocal8Bit();
-        const QByteArray file = document.toLocal8Bit();
-        const QByteArray params = argList ? argList->toLocal8Bit() : QByteArray();
-        const QByteArray dir = workFolder ? workFolder->toLocal8Bit() : QByteArray();
+        // The wide call: any text reaches the shell as it is, whatever the system's code page.
         // An absent text goes to the shell as no text at all, not as "".
-        return shellAccepted(m_call(verb.constData(), file.constData(),
-                                    argList ? params.constData() : nullptr,
-                                    workFolder ? dir.constData() : nullptr, showCommand));
+        return shellAccepted(m_call(wide(operation), wide(document),
+                                    argList ? wide(*argList) : nullptr,
+                                    workFolder ? wide(*workFolder) : nullptr, showCommand));
     } catch (...) {
         return false;
     }

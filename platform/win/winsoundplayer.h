@@ -5,22 +5,33 @@
 
 #include "platform/soundplayer.h"
 
+#include <QByteArray>
+
 class WinSoundPlayer : public SoundPlayer
 {
   public:
-    // The shape of winmm's sndPlaySoundA; tests hand in a recorder.
-    using PlayCall = int (*)(const char* path, unsigned flags);
-    // SND_ASYNC | SND_NODEFAULT: return at once, and no default sound for a bad file.
-    static constexpr unsigned kFlags = 0x0001 | 0x0002;
+    // The shape of winmm's PlaySoundW on a sound in memory (no module); null stops the sound
+    // that plays. Tests hand in a recorder.
+    using PlayCall = int (*)(const void* sound, unsigned flags);
+    // SND_ASYNC | SND_NODEFAULT | SND_MEMORY: return at once, no default sound for a bad
+    // file, and the file's bytes rather than its name.
+    static constexpr unsigned kFlags = 0x0001 | 0x0002 | 0x0004;
 
-    // With no call given, the real sndPlaySoundA.
+    // With no call given, the real PlaySoundW.
     explicit WinSoundPlayer(PlayCall call = nullptr);
+    // Stops the cue that sounds, whose bytes go with the player.
+    ~WinSoundPlayer() override;
+    WinSoundPlayer(const WinSoundPlayer&) = delete;
+    WinSoundPlayer& operator=(const WinSoundPlayer&) = delete;
 
-    // The platform reads the file when it plays it: nothing to do ahead.
+    // The file is read when it plays, so that a player may replace it meanwhile.
     void preload(const QStringList&) override {}
-    // Hands the path, in the ANSI code page, to the player; its answer is ignored.
+    // Stops the cue that sounds, reads the file at path (its UTF-16 name as it is) and hands
+    // its bytes to the player; a file that cannot be read is silence. Answers are ignored.
     void playSound(const QString& path) override;
 
   private:
     PlayCall m_call;
+    // The cue that sounds: the player reads it while it plays.
+    QByteArray m_sounding;
 };

@@ -2,9 +2,11 @@
 // lies above what, the tab order, what a screen reader hears, and hostile card texts.
 
 #include "gamefixture.h"
+#include "platform/widgets/qorfaces.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -260,11 +262,23 @@ void GameLayoutTest::fonts()
     QCOMPARE(font.pointSizeF(), points);
     QCOMPARE(font.bold(), bold);
 #ifdef Q_OS_WIN
-    // Windows has the faces themselves; under Wine, whatever Wine provides stands in.
-    QCOMPARE(font.family(), face);
-    if (QFontInfo(font).family() != face)
-        QSKIP(qPrintable("the face " + face + " is not installed here; it resolves to " +
+    // Windows draws each face with one that every Windows has: the scalable Microsoft Sans
+    // Serif for the bitmap MS Sans Serif, and Arial narrowed where Arial Narrow is missing.
+    QString want = face;
+    int stretch = QFont::AnyStretch;
+    if (face == QLatin1String("MS Sans Serif")) {
+        want = QStringLiteral("Microsoft Sans Serif");
+    } else if (face == QLatin1String("Arial Narrow") && !QFontDatabase::hasFamily(face)) {
+        want = QStringLiteral("Arial");
+        stretch = kArialNarrowStretch;
+    }
+    QCOMPARE(font.families(), QStringList{want});
+    QCOMPARE(font.stretch(), stretch);
+    // Under Wine, the faces are there only in the prefix of the faces run (wine_faces).
+    if (QFontInfo(font).family() != want)
+        QSKIP(qPrintable("the face " + want + " is not installed here; it resolves to " +
                          QFontInfo(font).family()));
+    return;
 #endif
     // The named face, or its stand-in from the packages the play command installs.
     const QString used = QFontInfo(font).family();

@@ -49,6 +49,8 @@ class QorLabelTest : public QObject
     void opaqueFillAndBorder();
     void textStartsAtTheTop();
     void wrapsAtBlanksAndCutsAtTheBottom();
+    void textFit_data();
+    void textFit();
     void clicks();
     void screenReaderHearsTheText();
     void missingPictureDrawsNothing();
@@ -181,6 +183,57 @@ void QorLabelTest::wrapsAtBlanksAndCutsAtTheBottom()
     // A word wider than the label stays whole on its line rather than breaking.
     QorLabel* word = makeLabel(&host, QStringLiteral("WWWWWWWWWWWW"), QSize(30, 200));
     QVERIFY(inkedRows(word->grab().toImage()).last() < lineHeight + 2);
+}
+
+void QorLabelTest::textFit_data()
+{
+    const QString words = QStringLiteral("one two three four five six seven eight nine ten");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("border");
+    QTest::addColumn<int>("lines"); // -1 for "three or more"
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("one line") << "X" << QSize(120, 40) << false << 1 << false;
+    QTest::newRow("nothing") << "" << QSize(120, 40) << false << 0 << false;
+    QTest::newRow("wrapped, every line inside") << words << QSize(60, 400) << false << -1 << false;
+    QTest::newRow("wrapped, the last lines past the bottom")
+        << words << QSize(60, 20) << false << -1 << true;
+    QTest::newRow("a word past the side") << "WWWWWWWWWWWW" << QSize(30, 200) << false << 1 << true;
+    QTest::newRow("inside a border") << "X" << QSize(120, 40) << true << 1 << false;
+}
+
+// What textFit reports is what the label draws: the lines it inks, and whether it is cut.
+void QorLabelTest::textFit()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, size);
+    QFETCH(bool, border);
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
+    QWidget host;
+    QorLabel* label = makeLabel(&host, text, size);
+    label->setBorder(border);
+    const TextFit fit = label->textFit();
+    if (lines >= 0)
+        QCOMPARE(fit.lines, lines);
+    else
+        QVERIFY2(fit.lines >= 3, qPrintable(QString::number(fit.lines)));
+    QCOMPARE(fit.cut, cut);
+
+    if (cut)
+        return;
+    // Nothing cut: inside its border, the label inks just that many lines.
+    QImage inside = label->grab().toImage();
+    if (border)
+        inside = inside.copy(inside.rect().adjusted(1, 1, -1, -1));
+    const QList<int> rows = inkedRows(inside);
+    if (fit.lines == 0) {
+        QVERIFY(rows.isEmpty());
+        return;
+    }
+    const int lineHeight = label->fontMetrics().height();
+    QVERIFY2(rows.last() >= (fit.lines - 1) * lineHeight, qPrintable(QString::number(rows.last())));
+    QVERIFY2(rows.last() < fit.lines * lineHeight + 2, qPrintable(QString::number(rows.last())));
 }
 
 void QorLabelTest::clicks()

@@ -67,7 +67,7 @@ class TestShell : public QObject
     void webAddressGoesToTheDesktop()
     {
 #ifdef Q_OS_WIN
-        QSKIP("on Windows the shell is ShellExecuteA, not the desktop's URL handlers: "
+        QSKIP("on Windows the shell is ShellExecuteW, not the desktop's URL handlers: "
               "tst_winplatform hands it a recorder");
 #endif
         QFETCH(QString, document);
@@ -80,7 +80,7 @@ class TestShell : public QObject
     void localDocumentAsFileUrl()
     {
 #ifdef Q_OS_WIN
-        QSKIP("on Windows the shell is ShellExecuteA, not the desktop's URL handlers: "
+        QSKIP("on Windows the shell is ShellExecuteW, not the desktop's URL handlers: "
               "tst_winplatform hands it a recorder");
 #endif
         QTemporaryDir dir;

@@ -1,7 +1,8 @@
-// The Windows platform calls, with the calls themselves handed in: the sound player hands the
-// cue's path in the ANSI code page with SND_ASYNC | SND_NODEFAULT and ignores the answer; the
-// shell hands its texts over with no owner window, an absent text as a null pointer, and
-// counts a result above 32 as accepted. Then the real calls, as far as Wine can show them.
+// The Windows platform calls, with the calls themselves handed in: the sound player reads the
+// cue's file by its UTF-16 name, stops the cue that sounds and hands the file's bytes over with
+// SND_ASYNC | SND_NODEFAULT | SND_MEMORY, ignoring the answers; the shell hands its texts over
+// as UTF-16 with no owner window, an absent text as a null pointer, and counts a result above
+// 32 as accepted. Then the real calls, as far as Wine can show them.
 
 #include "platform/shell.h"
 #include "platform/win/shellexecute.h"
@@ -9,39 +10,80 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cwchar>
 #include <windows.h>
 
 namespace {
 
+// The text a wide call was handed, code unit for code unit up to its terminator.
+QString handed(const wchar_t* s)
+{
+    return QString(reinterpret_cast<const QChar*>(s), static_cast<qsizetype>(std::wcslen(s)));
+}
+
+// A sound handed to the player: the bytes of a RIFF file (its length is in its header), or
+// none for "stop".
 struct PlayCall
 {
-    QByteArray path;
+    std::optional<QByteArray> wave;
     unsigned flags;
 };
 QList<PlayCall> g_plays;
 int g_playAnswer = 1;
 
-int recordPlay(const char* path, unsigned flags)
+int recordPlay(const void* sound, unsigned flags)
 {
-    g_plays.append({QByteArray(path), flags});
+    std::optional<QByteArray> wave;
+    if (sound) {
+        const auto* bytes = static_cast<const unsigned char*>(sound);
+        const quint32 size = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | quint32(bytes[7]) << 24;
+        wave = QByteArray(static_cast<const char*>(sound), qsizetype(size) + 8);
+    }
+    g_plays.append({wave, flags});
     return g_playAnswer;
+}
+
+// A RIFF file that names where it lies.
+QByteArray waveNaming(const QString& text)
+{
+    const QByteArray body = "WAVE" + text.toUtf8();
+    const quint32 size = quint32(body.size());
+    const char length[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+    return "RIFF" + QByteArray(length, 4) + body;
+}
+
+// Writes a cue file in folder (made inside dir) and returns its full native name.
+QString cueFile(const QTemporaryDir& dir, const QString& folder, const QByteArray& contents)
+{
+    QDir(dir.path()).mkpath(folder);
+    QFile file(QDir(dir.path()).filePath(folder + QStringLiteral("/Fac.wav")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return {};
+    return QDir::toNativeSeparators(file.fileName());
+}
+
+const PlayCall kStop{std::nullopt, 0};
+
+bool operator==(const PlayCall& a, const PlayCall& b)
+{
+    return a.wave == b.wave && a.flags == b.flags;
 }
 
 struct ShellCall
 {
-    std::optional<QByteArray> operation, file, parameters, directory;
+    std::optional<QString> operation, file, parameters, directory;
     int showCommand;
 };
 QList<ShellCall> g_shells;
 std::intptr_t g_shellAnswer = 42;
 
-std::optional<QByteArray> text(const char* s)
+std::optional<QString> text(const wchar_t* s)
 {
-    return s ? std::optional<QByteArray>(QByteArray(s)) : std::nullopt;
+    return s ? std::optional<QString>(handed(s)) : std::nullopt;
 }
 
-std::intptr_t recordShell(const char* operation, const char* file, const char* parameters,
-                          const char* directory, int showCommand)
+std::intptr_t recordShell(const wchar_t* operation, const wchar_t* file, const wchar_t* parameters,
+                          const wchar_t* directory, int showCommand)
 {
     g_shells.append({text(operation), text(file), text(parameters), text(directory), showCommand});
     return g_shellAnswer;
@@ -60,33 +102,65 @@ class TestWinPlatform : public QObject
         g_shells.clear();
     }
 
-    void soundPathAndFlags_data()
+    void soundBytesAndFlags_data()
     {
         QTest::addColumn<int>("answer");
         QTest::newRow("the player plays it") << 1;
         QTest::newRow("the player refuses it: nothing to show") << 0;
     }
-    void soundPathAndFlags()
+    void soundBytesAndFlags()
     {
         QFETCH(int, answer);
         g_playAnswer = answer;
+        QTemporaryDir dir;
+        const QByteArray wave = waveNaming(QStringLiteral("QOR"));
+        const QString path = cueFile(dir, QStringLiteral("QOR"), wave);
+        QVERIFY(!path.isEmpty());
         WinSoundPlayer player(recordPlay);
-        player.preload({QStringLiteral("C:\\QOR\\Start.wav")});
+        player.preload({path});
         QVERIFY(g_plays.isEmpty());
-        player.playSound(QStringLiteral("C:\\QOR\\Fac.wav"));
-        QCOMPARE(g_plays.size(), 1);
-        QCOMPARE(g_plays[0].path, QByteArray("C:\\QOR\\Fac.wav"));
-        QCOMPARE(g_plays[0].flags, 3u);
+        player.playSound(path);
+        // The cue that sounds stops first, then the file's bytes: asynchronous, from memory,
+        // never the default sound.
+        QCOMPARE(g_plays, (QList<PlayCall>{kStop, {wave, 0x0001 | 0x0002 | 0x0004}}));
     }
 
-    void soundPathInTheAnsiCodePage()
+    // Every folder is found by its UTF-16 name, whatever the system's code page holds: the
+    // ANSI call turned what the code page lacks into "?" and found no file.
+    void soundFromAnyFolder_data()
     {
-        if (GetACP() != 1252)
-            QSKIP("the check is written for the Western European ANSI code page 1252");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("inside code page 1252") << QStringLiteral("Spiele f\u00fcr Zo\u00eb");
+        QTest::newRow("Cyrillic and Polish, outside 1252")
+            << QStringLiteral("\u0418\u0433\u0440\u044b \u0141ukasza");
+        QTest::newRow("Chinese") << QStringLiteral("\u738b\u5c0f\u660e");
+        QTest::newRow("outside the basic plane: a surrogate pair") << QStringLiteral("\U00020BB7");
+    }
+    void soundFromAnyFolder()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        // A file in a plain folder beside it, with other bytes: the right one must play.
+        QVERIFY(
+            !cueFile(dir, QStringLiteral("plain"), waveNaming(QStringLiteral("plain"))).isEmpty());
+        const QByteArray wave = waveNaming(folder);
+        const QString path = cueFile(dir, folder, wave);
+        QVERIFY2(!path.isEmpty(), qPrintable(folder));
         WinSoundPlayer player(recordPlay);
-        player.playSound(QStringLiteral("C:\\Jeux\\Cl\u00e9ment\\Fac.wav"));
-        QCOMPARE(g_plays.size(), 1);
-        QCOMPARE(g_plays[0].path, QByteArray("C:\\Jeux\\Cl\xe9ment\\Fac.wav"));
+        player.playSound(path);
+        QCOMPARE(g_plays.size(), 2);
+        QCOMPARE(g_plays[1].wave, wave);
+    }
+
+    void aMissingFileStopsTheCueAndPlaysNothing()
+    {
+        QTemporaryDir dir;
+        const QByteArray wave = waveNaming(QStringLiteral("QOR"));
+        const QString path = cueFile(dir, QStringLiteral("QOR"), wave);
+        WinSoundPlayer player(recordPlay);
+        player.playSound(path);
+        player.playSound(QDir::toNativeSeparators(dir.filePath(QStringLiteral("QOR/Start.wav"))));
+        QCOMPARE(g_plays, (QList<PlayCall>{kStop, {wave, WinSoundPlayer::kFlags}, kStop}));
     }
 
     void realPlayerReturnsAtOnceAndSilentlyForAnyFile()
@@ -113,15 +187,22 @@ class TestWinPlatform : public QObject
                                 QStringLiteral("Open"), std::nullopt, std::nullopt, 0));
         QVERIFY(shell.shellOpen(QStringLiteral("C:\\QOR\\notes.txt"), QStringLiteral("print"),
                                 QStringLiteral("/x"), QStringLiteral("C:\\QOR"), 1));
-        QCOMPARE(g_shells.size(), 2);
-        QCOMPARE(g_shells[0].operation, QByteArray("Open"));
-        QCOMPARE(g_shells[0].file, QByteArray("https://www.olvarin.example/"));
+        // A folder outside the system's code page, as it is.
+        const QString polish = QStringLiteral("C:\\\u0418\u0433\u0440\u044b \u0141ukasza");
+        QVERIFY(shell.shellOpen(polish + QStringLiteral("\\notes.txt"), QStringLiteral("Open"),
+                                QStringLiteral("/\u017c"), polish, 1));
+        QCOMPARE(g_shells.size(), 3);
+        QCOMPARE(g_shells[0].operation, QStringLiteral("Open"));
+        QCOMPARE(g_shells[0].file, QStringLiteral("https://www.olvarin.example/"));
         QCOMPARE(g_shells[0].parameters, std::nullopt);
         QCOMPARE(g_shells[0].directory, std::nullopt);
         QCOMPARE(g_shells[0].showCommand, 0);
-        QCOMPARE(g_shells[1].parameters, QByteArray("/x"));
-        QCOMPARE(g_shells[1].directory, QByteArray("C:\\QOR"));
+        QCOMPARE(g_shells[1].parameters, QStringLiteral("/x"));
+        QCOMPARE(g_shells[1].directory, QStringLiteral("C:\\QOR"));
         QCOMPARE(g_shells[1].showCommand, 1);
+        QCOMPARE(g_shells[2].file, polish + QStringLiteral("\\notes.txt"));
+        QCOMPARE(g_shells[2].parameters, QStringLiteral("/\u017c"));
+        QCOMPARE(g_shells[2].directory, polish);
     }
 
     void shellResult_data()

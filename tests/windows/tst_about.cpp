@@ -244,7 +244,7 @@ class TestAbout : public QObject
     {
 #ifdef Q_OS_WIN
         QSKIP(
-            "on Windows the link goes to ShellExecuteA, not the desktop's URL handlers: "
+            "on Windows the link goes to ShellExecuteW, not the desktop's URL handlers: "
             "tst_winplatform hands it a recorder, and linkCallsShellWithExactArguments a fake one");
 #endif
         UrlCatcher catcher;

@@ -10,6 +10,10 @@ sizes from the X server, colours from pixels, texts with tesseract.
 The second form plays a Linux build on the same desk, for working on the checks without a
 Windows build: its windows have the same layout.
 
+The zip goes into a folder named with letters outside the ANSI code page of the prefix (1252
+under the run's locale), as a player's profile folder on an English Windows may be named: the
+cues must sound and the deck must be read from there all the same.
+
 The desk's one sound device is a private PulseAudio server's null sink (cues.py), recorded
 while the game is played: New Game must sound the opening cue, each flip the card cue, the
 50th card the end-of-round bell, and Next Round the next-round bell, cutting the other short;
@@ -21,6 +25,7 @@ polling for the state it expects, within a generous bound, and fails with what i
 """
 
 import argparse
+import csv
 import os
 import re
 import shutil
@@ -47,12 +52,16 @@ ABOUT_CLIENT = (386, 267)
 IMG_FAC = (130, 130, 3960, 5900)  # the cover over the main card
 IMG_LOGO = (5040, 120, 2715, 2085)  # the title logo, at natural size
 PIC_ICON = (240, 360, 1095, 1095)  # the About window's product logo, at natural size
+LBL_POS = (2400, 1600, 1680, 255)  # the main card's ring position
 LBL_CLOCK = (5790, 2400, 1215, 495)
 CMD_FLIP = (5790, 3120, 1215, 495)
 CMD_ROUND = (5790, 4800, 1215, 495)
 WAVES = ["Start.wav", "Fac.wav", "BoxingBell2.wav", "BoxingBell.wav"]
 # A round's timed flips; the end-of-round bell comes in place of the last one's card cue.
 ROUND = 50
+# The folder the zip is unpacked into: Cyrillic and Polish letters, none of them in code page
+# 1252, which the ANSI calls turned into "?".
+FOLDER_NAME = "\u0418\u0433\u0440\u044b \u0141ukasza"  # Игры Łukasza
 
 
 def px(twips):
@@ -124,6 +133,9 @@ class Desk(xdesk.Processes):
                      "WINEDLLOVERRIDES", "WINELOADER", "WINESERVER"):
             self.env.pop(name, None)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+        # Wine takes file names in the Unix locale's character set, and its ANSI code page from
+        # the locale's language: UTF-8 names, and the Western code page 1252.
+        self.env["LC_ALL"] = "C.UTF-8"
         # Wine links the prefix's Desktop and Documents to folders in HOME: a private one.
         self.env["HOME"] = os.path.join(work, "home")
         os.mkdir(self.env["HOME"])
@@ -163,7 +175,22 @@ class Desk(xdesk.Processes):
         if not os.path.isdir(os.path.join(self.prefix, "drive_c", "windows")):
             raise Failure(f"wineboot -i made no prefix (exit {r.returncode}): "
                           f"{r.stderr.decode(errors='replace')[-2000:]}")
+        # The faces the program asks for on Windows, with the metrics of the host's Liberation
+        # Sans, as a Windows has them (faces.py makes a prefix with nothing else).
+        for face in ("Arial", "Microsoft Sans Serif"):
+            self.run(WINE, "reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", face,
+                     "/t", "REG_SZ", "/d", "Liberation Sans", "/f", check=False)
         self.log(f"fresh Wine prefix {self.prefix} in {time.monotonic() - started:.1f} s")
+
+    def ansi_code_page(self):
+        """The prefix's ANSI code page, as its registry holds it once the wineserver wrote it."""
+        self.run(WINESERVER, "-w", check=False)
+        with open(os.path.join(self.prefix, "system.reg"), encoding="utf-8",
+                  errors="replace") as f:
+            m = re.search(r'^"ACP"="(\d+)"', f.read(), re.M)
+        if not m:
+            raise Failure("the prefix's registry names no ANSI code page")
+        return int(m.group(1))
 
     def stop_all(self):
         for label, p in reversed(list(self.procs)):
@@ -582,6 +609,7 @@ def play(desk, folder, start, log, keep_picture):
     shows("the card back", is_card_back, "3:00", "game-before-flip")
     desk.click(*flip_button)
     after = shows("a card face", is_card_face, "2:57", "game-after-flip")
+    check_card_from_deck(desk, after, place(gg, gbar, LBL_POS), folder, log)
     # A fixed frame: the window manager is told one size to keep, not a sizing border.
     hints = desk.size_hints(game)
     log(f"game window size hints: {hints}")
@@ -671,6 +699,21 @@ def play(desk, folder, start, log, keep_picture):
     run.close(game, "the game window")
 
 
+def check_card_from_deck(desk, shot, box, folder, log):
+    """The card shown came from the deck in the folder: its ring position reads as one of the
+    deck's."""
+    with open(os.path.join(folder, "fac_data.txt"), encoding="latin-1", newline="") as f:
+        positions = {row[1] for row in csv.reader(f) if len(row) > 1}
+
+    def letters(text):
+        return "".join(c for c in text.lower() if c.isalpha())
+    read = desk.ocr(shot, box, "position", 7)
+    log(f"the card's ring position reads {read!r}")
+    if letters(read) not in {letters(p) for p in positions}:
+        raise Failure(f"the card's ring position reads {read!r}, none of the deck's "
+                      f"{sorted(positions)}")
+
+
 def middle(box):
     x, y, w, h = box
     return x + w // 2, y + h // 2
@@ -720,6 +763,21 @@ def check_heard(recording, cue_list, log):
         f"{bell2.duration:.2f} s before the next-round bell")
     if rang > bell2.duration - 0.3:
         raise Failure("the next-round bell did not cut the end-of-round bell short")
+
+
+def check_outside_code_page(acp, log):
+    """The folder's name must hold letters the ANSI code page lacks, or the run shows nothing."""
+    outside = []
+    for c in FOLDER_NAME:
+        try:
+            c.encode(f"cp{acp}")
+        except UnicodeEncodeError:
+            outside.append(c)
+        except LookupError:
+            raise Failure(f"the prefix's ANSI code page {acp} is not one Python knows")
+    log(f"ANSI code page {acp}; the folder {FOLDER_NAME!r} has {''.join(outside)!r} outside it")
+    if not outside:
+        raise Failure(f"every letter of {FOLDER_NAME!r} is in code page {acp}")
 
 
 def unpack(source, folder):
@@ -804,7 +862,7 @@ def main():
         return 1
 
     work = tempfile.mkdtemp(prefix="qor-zip-e2e-")
-    folder = os.path.join(work, "unpacked")
+    folder = os.path.join(work, FOLDER_NAME)
     os.mkdir(folder)  # empty before the program goes in
     desk = Desk(work, args.artifacts, log)
 
@@ -836,6 +894,7 @@ def main():
         log(f"sound server on {desk.env['PULSE_SERVER']}, its null sink recorded")
         if not args.program:
             desk.start_wine_prefix()
+            check_outside_code_page(desk.ansi_code_page(), log)
         play(desk, folder, start, log, os.path.join(args.artifacts, "game-window.png"))
 
     return run_on_desk(desk, work, log, log_file, steps)
