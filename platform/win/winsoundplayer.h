@@ -16,6 +16,8 @@ class WinSoundPlayer : public SoundPlayer
     // SND_ASYNC | SND_NODEFAULT | SND_MEMORY: return at once, no default sound for a bad
     // file, and the file's bytes rather than its name.
     static constexpr unsigned kFlags = 0x0001 | 0x0002 | 0x0004;
+    // A cue file larger than this is silence, as on Linux: the whole file is held in memory.
+    static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 
     // With no call given, the real PlaySoundW.
     explicit WinSoundPlayer(PlayCall call = nullptr);
@@ -27,7 +29,8 @@ class WinSoundPlayer : public SoundPlayer
     // The file is read when it plays, so that a player may replace it meanwhile.
     void preload(const QStringList&) override {}
     // Stops the cue that sounds, reads the file at path (its UTF-16 name as it is) and hands
-    // its bytes to the player; a file that cannot be read is silence. Answers are ignored.
+    // its bytes to the player; what is not a regular file within kMaxFileBytes, or cannot be
+    // read, is silence. Answers are ignored.
     void playSound(const QString& path) override;
 
   private:

@@ -163,6 +163,31 @@ class TestWinPlatform : public QObject
         QCOMPARE(g_plays, (QList<PlayCall>{kStop, {wave, WinSoundPlayer::kFlags}, kStop}));
     }
 
+    // What is no cue file only stops the cue that sounds, and never stalls the click.
+    void whatIsNoCueFileIsSilence_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a folder of that name") << QStringLiteral("folder");
+        QTest::newRow("a file one byte over the bound") << QStringLiteral("large");
+    }
+    void whatIsNoCueFileIsSilence()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("Fac.wav")));
+        if (what == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Fac.wav")));
+        } else {
+            QFile large(path);
+            // Sparse: nothing is written but the length.
+            QVERIFY(large.open(QIODevice::WriteOnly) &&
+                    large.resize(WinSoundPlayer::kMaxFileBytes + 1));
+        }
+        WinSoundPlayer player(recordPlay);
+        player.playSound(path);
+        QCOMPARE(g_plays, (QList<PlayCall>{kStop}));
+    }
+
     void realPlayerReturnsAtOnceAndSilentlyForAnyFile()
     {
         // There is no sound device under Wine: what is left to see is that every call comes
