@@ -4,12 +4,16 @@
 // play, and the process's peak resident memory.
 // Beside it, a bare Qt Widgets program started the same way by the same executable in the
 // same run: a window of the title window's size, then a second one of the game window's
-// size; and, to show what text alone costs, a bare window with the title window's menu bar.
-// Each start is a fresh process; the figures are medians.
-// The goal is held against that last window, which lays out the same menu bar: the title
-// window paints within 1.10x of its time, with a peak memory within 1.10x of its peak. (A
-// bare window without the menu bar is no fair yardstick: its first text costs Qt on Linux
-// the font configuration and the font list, which any window with a menu bar pays.)
+// size; and the two start-up yardsticks, each a bare window under the title window's menu
+// bar (a bare window without the menu bar is no fair yardstick: its first text costs Qt on
+// Linux the font configuration and the font list, which any window with a menu bar pays):
+//   - run by this same executable, where every library of the program is loaded too, so it
+//     sees what the program's own code costs: the goal is the title window within 1.10x of
+//     its time and of its peak memory;
+//   - bare_menu, the same window as a program of its own that links Qt Widgets alone, so it
+//     sees what the libraries cost as well (the sound engine's above all): the goal is no
+//     worse than 1.16x of its time and 1.24x of its peak memory.
+// Each start is a fresh process, all kinds interleaved run by run; the figures are medians.
 //
 //   bench_startup [runs]          prints the medians and their ratios
 //   bench_startup --child qor     (internal) the program's title window, then its game
@@ -20,15 +24,12 @@
 #include "flipper/frmfac.h"
 #include "platform/realservices.h"
 #include "platform/systemfontspreload.h"
+#include "startupprobe.h"
 #include "windows/frmnmain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -37,55 +38,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The process's peak resident set so far, in kB (0 where the system does not say).
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-void say(const char* line)
-{
-    std::puts(line);
-    std::fflush(stdout);
-}
-
-// The title window has painted: says so at once, then how much memory that took.
-void sayTitle()
-{
-    say("title");
-    std::printf("titlepeak %ld\n", peakKb());
-    std::fflush(stdout);
-}
-
-// Runs `then` once, after the watched widget's first paint.
-class FirstPaint : public QObject
-{
-  public:
-    explicit FirstPaint(std::function<void()> then) : m_then(std::move(then)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && m_then) {
-            // After this paint has finished, not inside it.
-            QTimer::singleShot(0, std::exchange(m_then, nullptr));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> m_then;
-};
+using startupprobe::finish;
+using startupprobe::FirstPaint;
+using startupprobe::sayTitle;
 
 constexpr int kMenuPauseMs = 500;
 
@@ -101,13 +61,6 @@ void sayMs(const char* what, qint64 sinceNs)
 {
     std::printf("%s %.3f\n", what, (nowNs() - sinceNs) / 1e6);
     std::fflush(stdout);
-}
-
-void finish()
-{
-    std::printf("peak %ld\n", peakKb());
-    std::fflush(stdout);
-    QCoreApplication::exit(0);
 }
 
 int qorChild(SystemFontsPreload& fonts)
@@ -177,41 +130,22 @@ int bareChild()
     return QCoreApplication::exec();
 }
 
-// The title window's size and menus, and nothing else.
-int menuChild()
-{
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("bare menu"));
-    QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
-    file->addAction(QStringLiteral("New Game"));
-    file->addAction(QStringLiteral("Exit"));
-    window.menuBar()->addMenu(QStringLiteral("Help"))->addAction(QStringLiteral("About"));
-    auto* client = new QWidget(&window);
-    client->setFixedSize(729, 670);
-    window.setCentralWidget(client);
-    FirstPaint painted([] {
-        sayTitle();
-        finish();
-    });
-    window.installEventFilter(&painted);
-    window.show();
-    return QCoreApplication::exec();
-}
-
 struct Start
 {
     double title = 0, game = 0;
     long titlePeakKb = 0, peakKb = 0;
 };
 
-// One fresh child: milliseconds from starting it to each window's first paint, and its peak.
-Start startOnce(const QString& kind)
+// One fresh process of program: milliseconds from starting it to each window's first paint,
+// and its peak.
+Start startProgram(const QString& program, const QStringList& arguments)
 {
+    const QString kind = arguments.isEmpty() ? program : arguments.last();
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kind});
+    process.start(program, arguments);
     Start s;
     for (;;) {
         while (!process.canReadLine()) {
@@ -238,21 +172,55 @@ Start startOnce(const QString& kind)
     return s;
 }
 
-template <typename T> T median(std::vector<T> v)
+// One fresh child of this executable.
+Start startOnce(const QString& kind)
 {
+    return startProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kind});
+}
+
+// The bare window with the menu bar as a program of its own, beside this executable.
+QString bareMenuProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/bare_menu");
+}
+
+template <typename T> T median(const std::vector<Start>& starts, T Start::*figure)
+{
+    std::vector<T> v;
+    for (const Start& s : starts)
+        v.push_back(s.*figure);
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-// The start-up goal: the title window within these ratios of the bare window with its menu bar.
+double megabytes(const std::vector<Start>& starts, long Start::*figure)
+{
+    return median(starts, figure) / 1024.0;
+}
+
+// The start-up goals: the title window within these ratios of the bare window with its menu
+// bar, run by this executable, and run as a program of its own.
 constexpr double kGoalTimeRatio = 1.10;
 constexpr double kGoalMemoryRatio = 1.10;
+constexpr double kGoalSeparateTimeRatio = 1.16;
+constexpr double kGoalSeparateMemoryRatio = 1.24;
 
 void sayGoal(const char* what, double yardstick, double qor, const char* unit, double goal)
 {
     const double ratio = qor / yardstick;
     std::printf("  %-36s %8.1f %s %8.1f %s %6.2fx  %s (at most %.2fx)\n", what, yardstick, unit,
                 qor, unit, ratio, ratio <= goal ? "met" : "NOT met", goal);
+}
+
+// The title window's time and peak memory held against one yardstick's, and its goals.
+void sayGoals(const char* yardstickName, const std::vector<Start>& yardstick,
+              const std::vector<Start>& qor, double timeGoal, double memoryGoal)
+{
+    std::printf("goal, against %s:\n", yardstickName);
+    sayGoal("start to title window painted", median(yardstick, &Start::title),
+            median(qor, &Start::title), "ms", timeGoal);
+    sayGoal("peak resident memory at the title", megabytes(yardstick, &Start::titlePeakKb),
+            megabytes(qor, &Start::titlePeakKb), "MB", memoryGoal);
 }
 
 } // namespace
@@ -262,7 +230,7 @@ int main(int argc, char* argv[])
     if (argc >= 3 && std::string(argv[1]) == "--child") {
         if (std::string(argv[2]) != "qor") {
             QApplication app(argc, argv);
-            return std::string(argv[2]) == "menu" ? menuChild() : bareChild();
+            return std::string(argv[2]) == "menu" ? startupprobe::bareMenuWindow() : bareChild();
         }
         // As main.cpp starts it, before the application object.
         SystemFontsPreload fonts;
@@ -272,47 +240,47 @@ int main(int argc, char* argv[])
 
     QCoreApplication app(argc, argv);
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 21;
+    const QString separateProgram = bareMenuProgram();
     // One of each first, not counted: it fills the disk cache for all.
     startOnce(QStringLiteral("bare"));
     startOnce(QStringLiteral("menu"));
+    startProgram(separateProgram, {});
     startOnce(QStringLiteral("qor"));
-    std::vector<double> bareTitle, bareGame, menuTitle, qorTitle, qorGame;
-    std::vector<long> bareTitlePeak, menuTitlePeak, qorTitlePeak, barePeak, qorPeak;
+    std::vector<Start> bare, menu, separate, qor;
     for (int i = 0; i < runs; ++i) {
-        // Interleaved, so a change in the machine's load touches all three alike.
-        const Start b = startOnce(QStringLiteral("bare"));
-        const Start m = startOnce(QStringLiteral("menu"));
-        menuTitle.push_back(m.title);
-        menuTitlePeak.push_back(m.titlePeakKb);
-        const Start q = startOnce(QStringLiteral("qor"));
-        bareTitle.push_back(b.title);
-        bareGame.push_back(b.game);
-        bareTitlePeak.push_back(b.titlePeakKb);
-        barePeak.push_back(b.peakKb);
-        qorTitle.push_back(q.title);
-        qorGame.push_back(q.game);
-        qorTitlePeak.push_back(q.titlePeakKb);
-        qorPeak.push_back(q.peakKb);
+        // Interleaved, so a change in the machine's load touches all four alike.
+        bare.push_back(startOnce(QStringLiteral("bare")));
+        menu.push_back(startOnce(QStringLiteral("menu")));
+        separate.push_back(startProgram(separateProgram, {}));
+        qor.push_back(startOnce(QStringLiteral("qor")));
     }
     std::printf("medians of %d fresh processes each      bare Qt    QOR Flipper   ratio\n", runs);
     auto row = [](const char* what, double b, double q, const char* unit) {
         std::printf("  %-36s %8.1f %s %8.1f %s %6.2fx\n", what, b, unit, q, unit, q / b);
     };
-    row("start to title window painted", median(bareTitle), median(qorTitle), "ms");
-    row("New Game to game window painted", median(bareGame), median(qorGame), "ms");
-    row("peak resident memory at the title", median(bareTitlePeak) / 1024.0,
-        median(qorTitlePeak) / 1024.0, "MB");
-    row("peak resident memory, end of play", median(barePeak) / 1024.0, median(qorPeak) / 1024.0,
-        "MB");
+    row("start to title window painted", median(bare, &Start::title), median(qor, &Start::title),
+        "ms");
+    row("New Game to game window painted", median(bare, &Start::game), median(qor, &Start::game),
+        "ms");
+    row("peak resident memory at the title", megabytes(bare, &Start::titlePeakKb),
+        megabytes(qor, &Start::titlePeakKb), "MB");
+    row("peak resident memory, end of play", megabytes(bare, &Start::peakKb),
+        megabytes(qor, &Start::peakKb), "MB");
     std::printf("the bare window with the title window's menu bar: painted in %.1f ms (%.2fx), "
                 "%.1f MB at the title (%.2fx)\n",
-                median(menuTitle), median(menuTitle) / median(bareTitle),
-                median(menuTitlePeak) / 1024.0,
-                double(median(menuTitlePeak)) / double(median(bareTitlePeak)));
-    std::printf("goal, against the bare window with the title window's menu bar:\n");
-    sayGoal("start to title window painted", median(menuTitle), median(qorTitle), "ms",
-            kGoalTimeRatio);
-    sayGoal("peak resident memory at the title", median(menuTitlePeak) / 1024.0,
-            median(qorTitlePeak) / 1024.0, "MB", kGoalMemoryRatio);
+                median(menu, &Start::title),
+                median(menu, &Start::title) / median(bare, &Start::title),
+                megabytes(menu, &Start::titlePeakKb),
+                megabytes(menu, &Start::titlePeakKb) / megabytes(bare, &Start::titlePeakKb));
+    sayGoals("the bare window with the title window's menu bar, run by this executable (every "
+             "library loaded)",
+             menu, qor, kGoalTimeRatio, kGoalMemoryRatio);
+    sayGoals("the same window as a program of its own (bare_menu, Qt Widgets alone)", separate, qor,
+             kGoalSeparateTimeRatio, kGoalSeparateMemoryRatio);
+    // Each run's ratio against each yardstick, so the spread is seen beside the medians.
+    std::printf("run by run, title window time against (same executable / own program):");
+    for (int i = 0; i < runs; ++i)
+        std::printf(" %.2f/%.2f", qor[i].title / menu[i].title, qor[i].title / separate[i].title);
+    std::printf("\n");
     return 0;
 }

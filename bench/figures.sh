@@ -2,7 +2,9 @@
 # Measures the figures of docs/FIGURES.md in one run, each beside its yardstick:
 #   start-up to the title window and to the game window, and peak memory: beside a bare Qt
 #     Widgets program started the same way (bench_startup), with the title window's ratios
-#     to the bare window under the same menu bar held against the start-up goal (1.10x);
+#     held against the start-up goals: the bare window under the same menu bar run by the
+#     same executable (1.10x), and as a program of its own, bench/bare_menu (1.16x time,
+#     1.24x memory); and the shared libraries the program loads beyond that program's;
 #   a flip from the button's release to the window painted: beside a bare window whose button
 #     writes a label (bench_game, on the X server);
 #   sound onset from a click to the cue leaving the sound server: beside a bare window that
@@ -52,6 +54,15 @@ on_x() { /usr/bin/python3 tests/e2e/xdesk.py "$@"; }
 
 echo "== start-up and memory ($runs starts of each)" >&2
 on_x bash tools/with_sound_server.sh build-rel/bench/bench_startup "$runs" 2>/dev/null
+# What the separate yardstick does not load: the shared libraries the program needs beyond
+# those of a bare Qt Widgets program (the start-up benchmark links the same ones).
+libraries() { ldd "$1" | awk '{ print $1 }' | sort; }
+libraries build-rel/bench/bare_menu >"$work/bare.libs"
+libraries build-rel/bench/bench_startup >"$work/qor.libs"
+echo "shared libraries: bare_menu $(wc -l <"$work/bare.libs"), the program" \
+     "$(wc -l <"$work/qor.libs"); the program's own beyond the bare program's" \
+     "($(comm -13 "$work/bare.libs" "$work/qor.libs" | wc -l)):"
+comm -13 "$work/bare.libs" "$work/qor.libs" | paste -sd ' ' | fold -s -w 96 | sed 's/^/  /'
 if [ -n "${QOR_BASELINE:-}" ]; then
     echo "== the same, $QOR_BASELINE" >&2
     on_x bash tools/with_sound_server.sh build-baseline/rel/bench/bench_startup "$runs" 2>/dev/null

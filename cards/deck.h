@@ -5,6 +5,6 @@
 
 class RandomSource;
 
-// Fills deck with a fresh random order of 1..100 by rejection sampling over availability
+// Fills deck with a fresh random order of 1..kDeckSize by rejection sampling over availability
 // flags. Does not reseed.
 void shuffleDeck(Deck& deck, RandomSource& random);

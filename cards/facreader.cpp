@@ -2,6 +2,7 @@
 
 #include "cards/facfields.h"
 #include "cards/messageservice.h"
+#include "cards/rules.h"
 #include "cards/textdecoding.h"
 #include "cards/textrules.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kCards = 100;
 // No card text comes near this; it keeps a file without separators (or a device that never
 // ends) from eating all memory and time. Blanks before a value and line breaks inside it
 // count toward it too.
@@ -271,12 +271,12 @@ std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
     Value value;
     while (!in.atEnd()) {
         const int n = data.facsRead + 1;
-        if (n > kCards) {
+        if (n > kDeckSize) {
             return ReadFailure{
                 9, QStringLiteral("Subscript out of range: the file goes on after card %1, "
                                   "line %2; a deck holds at most %1 cards and nothing may "
                                   "follow the line break of the last one")
-                       .arg(kCards)
+                       .arg(kDeckSize)
                        .arg(in.line())};
         }
         FACRecord& record = data.FACs[n];

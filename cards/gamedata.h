@@ -3,6 +3,8 @@
 // lives for the whole run (made in main.cpp); the game window reads and writes it
 // directly. Tests make their own.
 
+#include "cards/rules.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -29,17 +31,18 @@ struct FACRecord
     friend bool operator==(const FACRecord&, const FACRecord&) = default;
 };
 
-// Indexed by deck position 1..100; element 0 is never used.
-using Deck = std::array<std::int16_t, 101>;
+// Indexed by deck position 1..kDeckSize; element 0 is never used.
+using Deck = std::array<std::int16_t, kDeckSize + 1>;
 
 struct GameData
 {
-    // Indexed by FAC number 1..100; element 0 is never used. Written only by the reader,
-    // never cleared.
-    std::array<FACRecord, 101> FACs{};
-    // Complete records stored by the last read, 0..100.
+    // Indexed by FAC number 1..kDeckSize; element 0 is never used. Written only by the
+    // reader, never cleared.
+    std::array<FACRecord, kDeckSize + 1> FACs{};
+    // Complete records stored by the last read, 0..kDeckSize.
     std::int16_t facsRead = 0;
-    // Indexed by deck position 1..100; element 0 is never used. All 0 before the first shuffle.
+    // Indexed by deck position 1..kDeckSize; element 0 is never used. All 0 before the first
+    // shuffle.
     Deck deck{};
     // Deck position of the last timed card; 0 for a fresh deck.
     std::int16_t facCount = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a file that must be a regular file, for reading and without ever waiting: the
 // data file, and the cue player's wave files. One implementation a platform, chosen by the
-// build (regularfile_posix.cpp, regularfile_win.cpp).
+// build (posix/regularfile_posix.cpp, win/regularfile_win.cpp).
 
 #include <QFileDevice>
 #include <QString>

@@ -6,9 +6,10 @@
 # Not with the sanitizers or the fuzzers (_FORTIFY_SOURCE's checked calls get in their way),
 # not in a Debug build (_FORTIFY_SOURCE needs the optimiser), not for Windows (MinGW's PE
 # files have their own: ASLR and DEP, set by its linker).
-# Included from the top CMakeLists.txt before any target.
+# Included from the top CMakeLists.txt after cmake/platform.cmake, before any target. Each
+# flag is checked, so a POSIX toolchain other than Debian's takes what it can.
 
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR QOR_SANITIZE OR QOR_FUZZ
+if(NOT QOR_PLATFORM STREQUAL "posix" OR QOR_SANITIZE OR QOR_FUZZ
    OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   return()
 endif()

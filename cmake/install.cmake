@@ -24,7 +24,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 list(TRANSFORM QOR_CUE_FILES PREPEND ${PROJECT_SOURCE_DIR}/resources/sounds/
      OUTPUT_VARIABLE QOR_SOUND_FILES)
 
-if(WIN32)
+if(QOR_PLATFORM STREQUAL "win")
   # The version resource shows the project version in the file's properties.
   set(QOR_ICON_FILE ${PROJECT_SOURCE_DIR}/resources/art/icon.ico)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/qor-flipper.rc.in
@@ -182,7 +182,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Deals the FAC cards of the Korvane II box
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.olvarin.example/")
 # An archive unless `cpack -G` says otherwise: for Windows players the zip and the setup
 # program, side by side.
-if(WIN32)
+if(QOR_PLATFORM STREQUAL "win")
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_SYSTEM_NAME win64)
 else()
@@ -190,7 +190,7 @@ else()
 endif()
 # What differs from one generator to the next is set there, when cpack runs each.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake)
-if(WIN32)
+if(QOR_PLATFORM STREQUAL "win")
   include(${CMAKE_CURRENT_LIST_DIR}/package-nsis.cmake)
 else()
   include(${CMAKE_CURRENT_LIST_DIR}/package-deb.cmake)

@@ -15,7 +15,7 @@ if(QOR_CXX_HAS_FILE_PREFIX_MAP)
                       -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
 endif()
 
-if(MINGW)
+if(QOR_PLATFORM STREQUAL "win")
   # The PE header's link time: left at 0. Stripping rewrites it again (with
   # SOURCE_DATE_EPOCH when that is set).
   check_linker_flag(CXX -Wl,--no-insert-timestamp QOR_LINK_HAS_NO_TIMESTAMP)

@@ -6,9 +6,11 @@
 // the labels that the window lays over them.
 
 #include "cards/facfields.h"
+#include "cards/rules.h"
 #include "platform/widgets/layoutunits.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace faclayout {
@@ -72,30 +74,30 @@ constexpr bool entryLabelsFollowTheFields()
 }
 static_assert(entryLabelsFollowTheFields(), "one entry label a field, No aside, in field order");
 
-// The heading array Label1: elements 0-10 on the main panel, 11-21 in fraFAC.
-// All "Arial" 9.75 bold, white fill.
+// The headings: fixed texts that name the entries beside them, one on each panel. They make
+// the control array Label1, numbered in the order they lie (see kWindowStacking and
+// kFrameStacking): the main panel's 0-10, then the frame's 11-21. All "Arial" 9.75 bold,
+// white fill.
 struct Heading
 {
     const char* caption;
-    int mainIndex;
     Twips main;
-    int reviewIndex;
     Twips review;
     Align align;
 };
 
 inline constexpr std::array<Heading, 11> kHeadings{{
-    {"CF:", 0, {380, 990, 495, 255}, 21, {450, 980, 495, 255}, Align::Centre},
-    {"RN:", 1, {2380, 990, 495, 255}, 20, {2440, 980, 495, 255}, Align::Centre},
-    {"RESULT:", 2, {400, 1290, 1935, 255}, 11, {400, 1290, 1935, 255}, Align::Right},
-    {"RING POSITION:", 3, {400, 1600, 1935, 255}, 12, {400, 1620, 1935, 240}, Align::Right},
-    {"KD:", 4, {550, 1930, 495, 255}, 19, {580, 1940, 495, 255}, Align::Right},
-    {"KOR:", 5, {550, 2230, 495, 255}, 18, {580, 2240, 495, 255}, Align::Right},
-    {"KD2:", 6, {2540, 1930, 495, 255}, 17, {2570, 1940, 495, 255}, Align::Right},
-    {"KDC:", 7, {2540, 2230, 495, 255}, 16, {2570, 2240, 495, 255}, Align::Right},
-    {"J1:", 8, {300, 2560, 495, 255}, 15, {340, 2560, 495, 255}, Align::Right},
-    {"J2:", 9, {1630, 2560, 495, 255}, 14, {1680, 2560, 495, 255}, Align::Right},
-    {"J3:", 10, {3020, 2560, 495, 255}, 13, {3060, 2560, 495, 255}, Align::Right},
+    {"CF:", {380, 990, 495, 255}, {450, 980, 495, 255}, Align::Centre},
+    {"RN:", {2380, 990, 495, 255}, {2440, 980, 495, 255}, Align::Centre},
+    {"RESULT:", {400, 1290, 1935, 255}, {400, 1290, 1935, 255}, Align::Right},
+    {"RING POSITION:", {400, 1600, 1935, 255}, {400, 1620, 1935, 240}, Align::Right},
+    {"KD:", {550, 1930, 495, 255}, {580, 1940, 495, 255}, Align::Right},
+    {"KOR:", {550, 2230, 495, 255}, {580, 2240, 495, 255}, Align::Right},
+    {"KD2:", {2540, 1930, 495, 255}, {2570, 1940, 495, 255}, Align::Right},
+    {"KDC:", {2540, 2230, 495, 255}, {2570, 2240, 495, 255}, Align::Right},
+    {"J1:", {300, 2560, 495, 255}, {340, 2560, 495, 255}, Align::Right},
+    {"J2:", {1630, 2560, 495, 255}, {1680, 2560, 495, 255}, Align::Right},
+    {"J3:", {3020, 2560, 495, 255}, {3060, 2560, 495, 255}, Align::Right},
 }};
 
 // The window and its pictures.
@@ -171,13 +173,122 @@ struct FixedLabel
 
 // clang-format off
 inline constexpr std::array<FixedLabel, 5> kMiddleLabels{{
-    {"lblClock", kLblClock, Face::MsSansSerif, 18, Align::Centre, Colour::MenuText, Colour::Yellow, false, "3:00", "Round clock"},
+    {"lblClock", kLblClock, Face::MsSansSerif, 18, Align::Centre, Colour::MenuText, Colour::Yellow, false, kStartClock.data(), "Round clock"},
     {"Label4", kLabel4, Face::MsSansSerif, 8.25, Align::Centre, Colour::Window, Colour::WindowText, true, "ROUND", nullptr},
-    {"lblRound", kLblRound, Face::MsSansSerif, 18, Align::Centre, Colour::LightGrey, Colour::Blue, true, "1", "Round"},
+    {"lblRound", kLblRound, Face::MsSansSerif, 18, Align::Centre, Colour::LightGrey, Colour::Blue, true, kFirstRound.data(), "Round"},
     {"Label2", kLabel2, Face::MsSansSerif, 8.25, Align::Centre, Colour::Window, Colour::Red, true, " KILLER INSTINCT", nullptr},
     {"lblKI", kLblKI, Face::MsSansSerif, 13.5, Align::Centre, Colour::Red, Colour::White, true, "", "Killer Instinct"},
 }};
 inline constexpr FixedLabel kCardNumberLabel{"lblNo", kLblNo, Face::MsSansSerif, 12, Align::Centre, Colour::ButtonFace, Colour::ButtonText, false, "", "Card number"};
 // clang-format on
+
+// The controls that are no label, by the names the window gives them: in the window's client
+// area, and in the frame fraFAC.
+inline constexpr std::array<std::string_view, 10> kWindowControls{
+    "Image1",  "imgFAC",   "Image2",   "fraFAC", "lstFAC",
+    "cmdFlip", "cmdRound", "cmdFlip2", "cboKI",  "cmdPick"};
+inline constexpr std::array<std::string_view, 2> kFrameControls{"Image3", "imgFAC2"};
+
+// One control in a stacking order: a control by its name, or a heading by its caption.
+struct Layer
+{
+    std::string_view name;
+    bool heading = false;
+};
+
+constexpr Layer heading(std::string_view caption)
+{
+    return {caption, true};
+}
+
+// Bottom to top. Each cover lies over its whole card, labels included, and every label lies
+// over its card picture; the windowed controls come last, above all labels.
+// clang-format off
+inline constexpr std::array<Layer, 41> kWindowStacking{{
+    {"Image1"}, {"lblPos"}, {"lblCF"}, {"lblRN"}, {"lblRes"}, {"lblKD"}, {"lblKD2"}, {"lblKOR"},
+    {"lblKDC"}, {"lblJ1"}, {"lblJ2"}, {"lblJ3"}, {"lblNo"}, {"lblClock"}, {"lblRound"},
+    {"lblCond"}, {"lblInj"}, {"lblSA"},
+    heading("CF:"), heading("RN:"), heading("RESULT:"), heading("RING POSITION:"), heading("KD:"),
+    heading("KOR:"), heading("KD2:"), heading("KDC:"), heading("J1:"), heading("J2:"), heading("J3:"),
+    {"Label2"}, {"lblKI"}, {"Label4"}, {"Image2"}, {"imgFAC"}, {"fraFAC"}, {"lstFAC"},
+    {"cmdFlip"}, {"cmdRound"}, {"cmdFlip2"}, {"cboKI"}, {"cmdPick"},
+}};
+inline constexpr std::array<Layer, 27> kFrameStacking{{
+    {"Image3"}, {"lblRNb"}, {"lblCFb"}, heading("RESULT:"), heading("RING POSITION:"),
+    {"lblResb"}, {"lblPosb"}, {"lblKDCb"}, {"lblKORb"}, {"lblKD2b"}, {"lblKDb"}, {"lblJ3b"},
+    {"lblJ2b"}, {"lblJ1b"}, {"lblSAb"}, {"lblInjb"}, {"lblCondb"},
+    heading("J3:"), heading("J2:"), heading("J1:"), heading("KDC:"), heading("KD2:"),
+    heading("KOR:"), heading("KD:"), heading("RN:"), heading("CF:"),
+    {"imgFAC2"},
+}};
+// clang-format on
+
+// A heading's place among the headings of a stacking order.
+template <std::size_t N>
+constexpr int headingRank(const std::array<Layer, N>& stacking, std::string_view caption)
+{
+    int rank = 0;
+    for (const Layer& layer : stacking) {
+        if (layer.heading && layer.name == caption)
+            return rank;
+        rank += layer.heading ? 1 : 0;
+    }
+    throw "no heading of that caption in this stacking order";
+}
+
+// A heading's index in Label1 on each panel: the frame's are numbered after the main panel's.
+constexpr int mainHeadingIndex(std::string_view caption)
+{
+    return headingRank(kWindowStacking, caption);
+}
+
+constexpr int reviewHeadingIndex(std::string_view caption)
+{
+    return int(kHeadings.size()) + headingRank(kFrameStacking, caption);
+}
+
+template <std::size_t N>
+constexpr int timesStacked(const std::array<Layer, N>& stacking, Layer control)
+{
+    int times = 0;
+    for (const Layer& layer : stacking)
+        times += layer.name == control.name && layer.heading == control.heading ? 1 : 0;
+    return times;
+}
+
+// Whether a stacking order holds every control of its panel exactly once and nothing else:
+// each heading, each entry label, and the named others.
+template <std::size_t N, std::size_t... M>
+constexpr bool stacksEachControlOnce(const std::array<Layer, N>& stacking, bool review,
+                                     const std::array<std::string_view, M>&... others)
+{
+    std::size_t controls = 0;
+    const auto once = [&](Layer control) {
+        ++controls;
+        return timesStacked(stacking, control) == 1;
+    };
+    bool each = true;
+    for (const Heading& h : kHeadings)
+        each = once(heading(h.caption)) && each;
+    for (const EntryLabel& e : kEntryLabels)
+        each = once({review ? e.reviewName : e.mainName}) && each;
+    for (const auto& names : {std::span<const std::string_view>(others)...}) {
+        for (std::string_view name : names)
+            each = once({name}) && each;
+    }
+    return each && controls == N;
+}
+
+inline constexpr auto kWindowLabelNames = [] {
+    std::array<std::string_view, kMiddleLabels.size() + 1> names{};
+    for (std::size_t i = 0; i < kMiddleLabels.size(); ++i)
+        names[i] = kMiddleLabels[i].name;
+    names.back() = kCardNumberLabel.name;
+    return names;
+}();
+static_assert(stacksEachControlOnce(kWindowStacking, false, kWindowLabelNames, kWindowControls),
+              "the window's stacking order holds each of its controls once");
+static_assert(stacksEachControlOnce(kFrameStacking, true, kFrameControls),
+              "the frame's stacking order holds each of its controls once");
 
 } // namespace faclayout

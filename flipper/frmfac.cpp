@@ -4,6 +4,7 @@
 #include "cards/facreader.h"
 #include "cards/randomsource.h"
 #include "cards/roundclock.h"
+#include "cards/rules.h"
 #include "cards/textrules.h"
 #include "flipper/faclayout.h"
 #include "platform/programexit.h"
@@ -58,40 +59,15 @@ QString picture(const char* name)
     return QLatin1String(name);
 }
 
-// The member that keeps each label the layout tables name, so the window can reach it by
-// its name.
-struct LabelSlot
+QLatin1String latin1(std::string_view text)
 {
-    std::string_view name;
-    QorLabel* frmFac::*member;
-};
+    return QLatin1String(text.data(), qsizetype(text.size()));
+}
 
-// clang-format off
-constexpr LabelSlot kLabelSlots[] = {
-    {"lblPos", &frmFac::lblPos},     {"lblPosb", &frmFac::lblPosb},
-    {"lblCF", &frmFac::lblCF},       {"lblCFb", &frmFac::lblCFb},
-    {"lblRN", &frmFac::lblRN},       {"lblRNb", &frmFac::lblRNb},
-    {"lblRes", &frmFac::lblRes},     {"lblResb", &frmFac::lblResb},
-    {"lblKD", &frmFac::lblKD},       {"lblKDb", &frmFac::lblKDb},
-    {"lblKD2", &frmFac::lblKD2},     {"lblKD2b", &frmFac::lblKD2b},
-    {"lblKOR", &frmFac::lblKOR},     {"lblKORb", &frmFac::lblKORb},
-    {"lblKDC", &frmFac::lblKDC},     {"lblKDCb", &frmFac::lblKDCb},
-    {"lblJ1", &frmFac::lblJ1},       {"lblJ1b", &frmFac::lblJ1b},
-    {"lblJ2", &frmFac::lblJ2},       {"lblJ2b", &frmFac::lblJ2b},
-    {"lblJ3", &frmFac::lblJ3},       {"lblJ3b", &frmFac::lblJ3b},
-    {"lblCond", &frmFac::lblCond},   {"lblCondb", &frmFac::lblCondb},
-    {"lblInj", &frmFac::lblInj},     {"lblInjb", &frmFac::lblInjb},
-    {"lblSA", &frmFac::lblSA},       {"lblSAb", &frmFac::lblSAb},
-    {"lblClock", &frmFac::lblClock}, {"Label4", &frmFac::Label4},
-    {"lblRound", &frmFac::lblRound}, {"Label2", &frmFac::Label2},
-    {"lblKI", &frmFac::lblKI},
-};
-// clang-format on
-
-// A label the layout names without a member here does not compile.
+// A label the layout names without a member to keep it does not compile.
 constexpr QorLabel* frmFac::*slotFor(std::string_view name)
 {
-    for (const LabelSlot& slot : kLabelSlots) {
+    for (const LabelMember& slot : kLabelMembers) {
         if (slot.name == name)
             return slot.member;
     }
@@ -188,10 +164,12 @@ void frmFac::makePanels()
     heading.fill = white;
     for (const Heading& h : kHeadings) {
         heading.align = h.align;
-        Label1[h.mainIndex] = makeLabel(m_client, QStringLiteral("Label1_%1").arg(h.mainIndex),
-                                        h.main, heading, QString::fromLatin1(h.caption));
-        Label1[h.reviewIndex] = makeLabel(fraFAC, QStringLiteral("Label1_%1").arg(h.reviewIndex),
-                                          h.review, heading, QString::fromLatin1(h.caption));
+        const int main = mainHeadingIndex(h.caption);
+        const int review = reviewHeadingIndex(h.caption);
+        Label1[main] = makeLabel(m_client, QStringLiteral("Label1_%1").arg(main), h.main, heading,
+                                 QString::fromLatin1(h.caption));
+        Label1[review] = makeLabel(fraFAC, QStringLiteral("Label1_%1").arg(review), h.review,
+                                   heading, QString::fromLatin1(h.caption));
     }
 
     // Entry labels: one field of a card each, on both panels.
@@ -256,7 +234,7 @@ void frmFac::makeMiddleColumn()
     cboKI->setEditable(true);
     cboKI->setInsertPolicy(QComboBox::NoInsert);
     cboKI->setCompleter(nullptr);
-    for (int v = 1; v <= 10; ++v)
+    for (int v = 1; v <= kKillerInstinctTop; ++v)
         cboKI->addItem(QString::number(v));
     cboKI->setCurrentIndex(-1);
     cboKI->setAccessibleName(QStringLiteral("Killer Instinct"));
@@ -307,30 +285,28 @@ void frmFac::connectHandlers()
 
 void frmFac::setStackingAndTabOrder()
 {
-    // Bottom to top. Each cover lies over its whole card, labels included, and every label
-    // lies over its card picture; the windowed controls come last, above all labels.
-    const QList<QWidget*> window{Image1,    lblPos,    lblCF,     lblRN,     lblRes,     lblKD,
-                                 lblKD2,    lblKOR,    lblKDC,    lblJ1,     lblJ2,      lblJ3,
-                                 lblNo,     lblClock,  lblRound,  lblCond,   lblInj,     lblSA,
-                                 Label1[0], Label1[1], Label1[2], Label1[3], Label1[4],  Label1[5],
-                                 Label1[6], Label1[7], Label1[8], Label1[9], Label1[10], Label2,
-                                 lblKI,     Label4,    Image2,    imgFAC,    fraFAC,     lstFAC,
-                                 cmdFlip,   cmdRound,  cmdFlip2,  cboKI,     cmdPick};
-    for (QWidget* control : window)
-        control->raise();
-    const QList<QWidget*> frame{
-        Image3,     lblRNb,     lblCFb,     Label1[11], Label1[12], lblResb,    lblPosb,
-        lblKDCb,    lblKORb,    lblKD2b,    lblKDb,     lblJ3b,     lblJ2b,     lblJ1b,
-        lblSAb,     lblInjb,    lblCondb,   Label1[13], Label1[14], Label1[15], Label1[16],
-        Label1[17], Label1[18], Label1[19], Label1[20], Label1[21], imgFAC2};
-    for (QWidget* control : frame)
-        control->raise();
+    using namespace faclayout;
+    for (const Layer& layer : kWindowStacking)
+        stackedControl(m_client, layer, mainHeadingIndex)->raise();
+    for (const Layer& layer : kFrameStacking)
+        stackedControl(fraFAC, layer, reviewHeadingIndex)->raise();
 
     lstFAC->setFocusPolicy(Qt::NoFocus);
     setTabOrder(cmdFlip, cmdRound);
     setTabOrder(cmdRound, cmdFlip2);
     setTabOrder(cmdFlip2, cboKI);
     setTabOrder(cboKI, cmdPick);
+}
+
+QWidget* frmFac::stackedControl(QWidget* panel, const faclayout::Layer& layer,
+                                int (*headingIndex)(std::string_view))
+{
+    if (layer.heading)
+        return Label1[std::size_t(headingIndex(layer.name))];
+    QWidget* control = panel->findChild<QWidget*>(latin1(layer.name), Qt::FindDirectChildrenOnly);
+    if (!control)
+        qFatal("The layout stacks %s, which the window does not make", layer.name.data());
+    return control;
 }
 
 void frmFac::showCard(const PanelLabels& labels, const FACRecord& card)
@@ -343,7 +319,7 @@ void frmFac::showCard(const PanelLabels& labels, const FACRecord& card)
 
 void frmFac::pickFAC()
 {
-    if (m_data.facCount < 1 || m_data.facCount > 100)
+    if (!isCardNumber(m_data.facCount))
         m_data.facCount = 1;
     m_data.curFAC = m_data.deck[m_data.facCount];
     lstFAC->addItem(QString::number(m_data.curFAC));
@@ -353,7 +329,7 @@ void frmFac::pickFAC()
 void frmFac::pickFAC2()
 {
     // Only a card number shows a card; anything else leaves the panel as it is.
-    if (m_data.curFAC < 1 || m_data.curFAC > 100)
+    if (!isCardNumber(m_data.curFAC))
         return;
     showCard(m_mainLabels, m_data.FACs[m_data.curFAC]);
 }
@@ -367,10 +343,9 @@ void frmFac::modeShuffle()
 
 void frmFac::modeTime()
 {
-    const int k = m_data.facCount;
-    if (k < 1 || k > 100)
+    if (!isCardNumber(m_data.facCount))
         return;
-    lblClock->setText(clockText(k));
+    lblClock->setText(clockText(m_data.facCount));
 }
 
 void frmFac::Form_Load()
@@ -391,8 +366,8 @@ void frmFac::mnuNewGame_Click()
     m_data.facCount = 0;
     for (const faclayout::EntryLabel& e : faclayout::kEntryLabels)
         m_mainLabels[e.field]->setText(QString());
-    lblClock->setText(QStringLiteral("3:00"));
-    lblRound->setText(QStringLiteral("1"));
+    lblClock->setText(latin1(kStartClock));
+    lblRound->setText(latin1(kFirstRound));
     imgFAC->show();
     imgFAC2->show();
     lstFAC->clear();
@@ -420,19 +395,19 @@ void frmFac::cmdFlip_Click()
     // The cover's own flag (isVisible() is false until the window shows); hiding twice is harmless.
     if (!imgFAC->isHidden())
         imgFAC->hide();
-    if (lblClock->text() == QLatin1String("0:00")) {
+    if (lblClock->text() == latin1(kEndClock)) {
         cmdFlip2->click();
         return;
     }
     m_services.random.reseed();
     ++m_data.facCount;
-    if (m_data.facCount > 100) {
+    if (m_data.facCount > kDeckSize) {
         modeShuffle();
         // modeShuffle leaves 1 too; this click deals position 1 of the new deck whatever it does.
         m_data.facCount = 1;
     }
     pickFAC();
-    if (m_data.facCount == 50 || m_data.facCount == 100) {
+    if (endsRound(m_data.facCount)) {
         m_cues.endOfRound();
         cmdFlip2->setEnabled(true);
         cmdRound->setEnabled(true);
@@ -446,7 +421,7 @@ void frmFac::cmdFlip2_Click()
 {
     m_cues.card();
     m_services.random.reseed();
-    int n = drawWhole(m_services.random.next(), 100);
+    int n = drawWhole(m_services.random.next(), kDeckSize);
     // lblNo holds the number of the card on show. When it holds no number (a card the data
     // file did not reach) no card counts as shown and the first draw stands. Each redraw
     // reseeds, and a reseed never returns the generator to an earlier state.
@@ -455,7 +430,7 @@ void frmFac::cmdFlip2_Click()
         if (!shown || *shown != n)
             break;
         m_services.random.reseed();
-        n = drawWhole(m_services.random.next(), 100);
+        n = drawWhole(m_services.random.next(), kDeckSize);
     }
     m_data.curFAC = static_cast<std::int16_t>(n);
     pickFAC2();
@@ -480,7 +455,7 @@ void frmFac::cmdRound_Click()
     imgFAC->show();
     cmdFlip2->setEnabled(false);
     cmdRound->setEnabled(false);
-    lblClock->setText(QStringLiteral("3:00"));
+    lblClock->setText(latin1(kStartClock));
     lblRound->setText(decimalText(leadingNumber(lblRound->text()) + 1));
     m_cues.nextRound();
 }

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <string_view>
 
 class QAction;
 class QComboBox;
@@ -21,7 +22,8 @@ class QorLabel;
 class QorPicture;
 namespace faclayout {
 struct FixedLabel;
-}
+struct Layer;
+} // namespace faclayout
 
 class frmFac : public QMainWindow
 {
@@ -30,14 +32,14 @@ class frmFac : public QMainWindow
     // Builds the controls only; Form_Load does the opening.
     frmFac(GameData& data, const Services& services, QWidget* parent = nullptr);
 
-    // Shows the card at deck position facCount (repaired to 1 outside 1..100), records it in
+    // Shows the card at deck position facCount (repaired to 1 outside 1..kDeckSize), records it in
     // the flipped list and fills the main panel.
     void pickFAC();
     // Fills the main panel with card curFAC; does nothing when curFAC is no card number.
     void pickFAC2();
     // A new deck: shuffle, facCount 1, flipped list emptied. No reseed, no card shown.
     void modeShuffle();
-    // Sets the clock for facCount 1..100; leaves it alone otherwise.
+    // Sets the clock for facCount 1..kDeckSize; leaves it alone otherwise.
     void modeTime();
 
     // The opening: reseed, read the data file, New Game, the opening cue.
@@ -54,7 +56,7 @@ class frmFac : public QMainWindow
     void cmdFlip2_Click();
     // Shows a random turned card, never the newest, on the review panel.
     void cmdPick_Click();
-    // Next round: clock "3:00", round + 1, main panel covered, the bell.
+    // Next round: the clock at kStartClock, round + 1, main panel covered, the bell.
     void cmdRound_Click();
     // Shows the Killer Instinct list (also Alt+K, or K outside a text field, which then
     // put the keyboard focus in it).
@@ -129,6 +131,9 @@ class frmFac : public QMainWindow
     void connectHandlers();    // each control's event to its handler, and the K shortcut
     QorLabel* makeFixedLabel(const faclayout::FixedLabel& label);
     void setStackingAndTabOrder();
+    // The control a stacking order names on panel (a heading by its index on that panel).
+    QWidget* stackedControl(QWidget* panel, const faclayout::Layer& layer,
+                            int (*headingIndex)(std::string_view));
     void showCard(const PanelLabels& labels, const FACRecord& card);
 
     GameData& m_data;
@@ -138,3 +143,33 @@ class frmFac : public QMainWindow
     PanelLabels m_mainLabels{};   // lblNo, lblPos ... lblSA
     PanelLabels m_reviewLabels{}; // none for No, lblPosb ... lblSAb
 };
+
+// Each label the layout names, by the member that keeps it: the window makes its labels from
+// the layout's tables and keeps each in the member of its name.
+struct LabelMember
+{
+    std::string_view name;
+    QorLabel* frmFac::*member;
+};
+
+// clang-format off
+inline constexpr std::array<LabelMember, 33> kLabelMembers{{
+    {"lblPos", &frmFac::lblPos},     {"lblPosb", &frmFac::lblPosb},
+    {"lblCF", &frmFac::lblCF},       {"lblCFb", &frmFac::lblCFb},
+    {"lblRN", &frmFac::lblRN},       {"lblRNb", &frmFac::lblRNb},
+    {"lblRes", &frmFac::lblRes},     {"lblResb", &frmFac::lblResb},
+    {"lblKD", &frmFac::lblKD},       {"lblKDb", &frmFac::lblKDb},
+    {"lblKD2", &frmFac::lblKD2},     {"lblKD2b", &frmFac::lblKD2b},
+    {"lblKOR", &frmFac::lblKOR},     {"lblKORb", &frmFac::lblKORb},
+    {"lblKDC", &frmFac::lblKDC},     {"lblKDCb", &frmFac::lblKDCb},
+    {"lblJ1", &frmFac::lblJ1},       {"lblJ1b", &frmFac::lblJ1b},
+    {"lblJ2", &frmFac::lblJ2},       {"lblJ2b", &frmFac::lblJ2b},
+    {"lblJ3", &frmFac::lblJ3},       {"lblJ3b", &frmFac::lblJ3b},
+    {"lblCond", &frmFac::lblCond},   {"lblCondb", &frmFac::lblCondb},
+    {"lblInj", &frmFac::lblInj},     {"lblInjb", &frmFac::lblInjb},
+    {"lblSA", &frmFac::lblSA},       {"lblSAb", &frmFac::lblSAb},
+    {"lblClock", &frmFac::lblClock}, {"Label4", &frmFac::Label4},
+    {"lblRound", &frmFac::lblRound}, {"Label2", &frmFac::Label2},
+    {"lblKI", &frmFac::lblKI},
+}};
+// clang-format on

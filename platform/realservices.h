@@ -1,7 +1,7 @@
 #pragma once
 // The real outside world, made once, as the tests' fakes are: main.cpp and the start-up
 // benchmark hand its services() to the title window. The sound player is the platform's own,
-// made by the file the build picks (realservices_posix.cpp or win/realservices_win.cpp).
+// made by the file the build picks (posix/realservices_posix.cpp or win/realservices_win.cpp).
 
 #include "platform/services.h"
 #include "platform/shell.h"

@@ -25,24 +25,24 @@ sample() { printf '%s\n' "$2" >"$dir/$1"; echo "$dir/$1"; }
 key=/usr/share/keyrings/debian-archive-keyring.gpg
 
 check "deb822 with Signed-By: every Debian stanza, suites and key kept" "Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: $key
 
 Types: deb-src
-URIs: http://deb.debian.org/debian-security
+URIs: http://deb.example.org/debian-security
 Suites: bookworm-security
 Components: main
 Signed-By: $key" "$(sample a.sources "Types: deb
 # a comment inside the stanza
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: $key
 
 Types: deb
-URIs: http://deb.debian.org/debian-security
+URIs: http://deb.example.org/debian-security
 Suites: bookworm-security
 Components: main
 Signed-By: $key")"
@@ -66,7 +66,7 @@ components: main
  contrib")"
 
 check "deb822: a key written into Signed-By is kept line by line" "Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm
 Components: main
 Signed-By:
@@ -74,7 +74,7 @@ Signed-By:
  .
  mQINBGPL0BUBEADmW5NdOOHwPIJlgPu6JDcKw/NZJPR8lsD3K87ZM18gzyQZJD+w
  -----END PGP PUBLIC KEY BLOCK-----" "$(sample d.sources "Types: deb
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm
 Components: main
 Signed-By:
@@ -84,22 +84,22 @@ Signed-By:
  -----END PGP PUBLIC KEY BLOCK-----")"
 
 check "deb822: 'deb deb-src' counts as deb; other releases' suites dropped" "Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm bookworm-backports
 Components: main" "$(sample e.sources "Types: deb deb-src
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm trixie bookworm-backports sid
 Components: main")"
 
 check "deb822: left out: disabled, no main, a vendor's main, source entries only" "" \
   "$(sample f.sources "Types: deb
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm
 Components: main
 Enabled: no
 
 Types: deb
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm
 Components: contrib non-free
 
@@ -110,7 +110,7 @@ Components: main
 Signed-By: /usr/share/keyrings/vendor.gpg
 
 Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm
 Components: main")"
 
@@ -121,23 +121,23 @@ Components: main contrib
 Signed-By: $key" "$(sample g.list "deb [arch=amd64 signed-by=$key] http://mirror.example.net/debian bookworm main contrib")"
 
 check "one-line without a key; comments and blank lines" "Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: http://deb.example.org/debian
 Suites: bookworm
 Components: main
 
 Types: deb-src
-URIs: http://security.debian.org/debian-security
+URIs: http://security.example.org/debian-security
 Suites: bookworm-security
 Components: main non-free-firmware" "$(sample sources.list "# the main archive
-deb http://deb.debian.org/debian bookworm main   # trailing comment
+deb http://deb.example.org/debian bookworm main   # trailing comment
 
-deb-src http://deb.debian.org/debian bookworm main
-	deb  http://security.debian.org/debian-security  bookworm-security main non-free-firmware")"
+deb-src http://deb.example.org/debian bookworm main
+	deb  http://security.example.org/debian-security  bookworm-security main non-free-firmware")"
 
 check "one-line: left out: a vendor's suite named after the release, no main, disabled" "" \
   "$(sample h.list "deb https://packages.vendor.example/apt cloud-sdk-bookworm main
-deb [ signed-by=$key ] http://deb.debian.org/debian bookworm contrib
-# deb http://deb.debian.org/debian bookworm main")"
+deb [ signed-by=$key ] http://deb.example.org/debian bookworm contrib
+# deb http://deb.example.org/debian bookworm main")"
 
 check "files of both kinds in the order given, missing ones skipped" "Types: deb-src
 URIs: http://mirror.example.net/debian

@@ -28,7 +28,7 @@ echo "== sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'slow|e2e|deb'
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|deb'
 
 echo "== Windows: cross-built, tested under Wine, the zip and the setup program played under Wine"
 bash tools/windows-test.sh

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the data-file reader and checks what it promises: it returns,
-// the count stays within 0..100, and a failure carries a known number and a description.
+// the count stays within 0..kDeckSize, and a failure carries a known number and a description.
 
 #include "cards/facreader.h"
+#include "cards/rules.h"
 
 #include <QBuffer>
 #include <cstddef>
@@ -15,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     static GameData data; // kept across inputs, as the program keeps its table across reads
     const auto failure = parseFACs(buffer, data);
-    if (data.facsRead < 0 || data.facsRead > 100)
+    if (data.facsRead < 0 || data.facsRead > kDeckSize)
         std::abort();
     if (failure) {
         const int n = failure->number;
         if (n != 6 && n != 9 && n != 14 && n != 57 && n != 62 && n != 321)
             std::abort();
-        if (n == 9 && data.facsRead != 100)
+        if (n == 9 && data.facsRead != kDeckSize)
             std::abort();
         if (n == 321 && data.facsRead != 0)
             std::abort();

@@ -1,6 +1,6 @@
 #pragma once
 // The faces that draw a face the layout names, on this platform: the build picks
-// qorfaces_posix.cpp (the free faces a Linux desktop has) or win/qorfaces_win.cpp (the faces
+// posix/qorfaces_posix.cpp (the free faces a Linux desktop has) or win/qorfaces_win.cpp (the faces
 // every Windows has).
 
 #include <QFont>

@@ -1,5 +1,6 @@
 #include "carddecks.h"
 #include "cards/roundclock.h"
+#include "cards/rules.h"
 
 #include <QtTest>
 
@@ -11,6 +12,8 @@ class TestRoundClock : public QObject
     void texts_data();
     void texts();
     void wholeTable();
+    void endOfRound_data();
+    void endOfRound();
 };
 
 void TestRoundClock::texts_data()
@@ -45,6 +48,28 @@ void TestRoundClock::wholeTable()
         QCOMPARE(clockText(k), expected[k - 1]);
         QCOMPARE(clockText(k + 50), expected[k - 1]);
     }
+}
+
+void TestRoundClock::endOfRound_data()
+{
+    QTest::addColumn<int>("facCount");
+    QTest::addColumn<bool>("bell");
+    QTest::newRow("fresh deck") << 0 << false;
+    QTest::newRow("first card") << 1 << false;
+    QTest::newRow("card before the bell") << 49 << false;
+    QTest::newRow("last card of the first round") << 50 << true;
+    QTest::newRow("first card of the second round") << 51 << false;
+    QTest::newRow("card before the last") << 99 << false;
+    QTest::newRow("last card of the deck") << 100 << true;
+    QTest::newRow("past the deck") << 101 << false;
+    QTest::newRow("a round past the deck") << 150 << false;
+}
+
+void TestRoundClock::endOfRound()
+{
+    QFETCH(int, facCount);
+    QFETCH(bool, bell);
+    QCOMPARE(endsRound(facCount), bell);
 }
 
 QTEST_GUILESS_MAIN(TestRoundClock)
