@@ -26,6 +26,14 @@ SMOOTH = 24          # the low-pass: twice a running mean this long (no response
 # (normalised correlation, squared): over two rounds recorded under Wine the right cue
 # matched 0.80 to 1.0, the others 0.12 at most.
 NAMED = 0.5
+# Wine's output skips on a loaded machine: the sound server gets nothing of the cue for a while
+# (a hole of digital silence), then the cue goes on with the sample it stopped at, late.
+HOLE = RATE // 500   # 2 ms of silence or more: a hole (no cue is that still while it sounds)
+HELD = RATE * 200 // 1000  # the longest hole a cue goes on after (see docs/WINDOWS.md)
+SLACK = 8            # samples either way of where the hole's edges are found
+LOST = 2 * FRAME     # the most of a cue Wine drops at a hole (samples)
+LEVEL = 3.0          # how much louder or softer a cue may go on after a hole
+EDGE = 64            # samples past a hole's edge before comparing: the low-pass's reach
 
 
 def check(cond, what):
@@ -171,10 +179,11 @@ def stretches(env):
     return out
 
 
-def lay(renv, cue, frame, reach=12):
+def lay(renv, cue, frame, until, reach=12):
     """How well the cue's loudness envelope lies on the recording's where a sound starts at
-    frame, give or take reach frames: (score, the cue's sample 0 in the recording)."""
-    n = min(40, len(cue.env) - cue.first)
+    frame and goes on to frame until at most (a hole: what follows it is out of step), give or
+    take reach frames: (score, the cue's sample 0 in the recording)."""
+    n = min(40, len(cue.env) - cue.first, max(4, until - frame))
     ref = cue.env[cue.first:cue.first + n]
     best = (-1.0, 0)
     for lag in range(-reach, reach + 1):
@@ -201,54 +210,146 @@ def match(low, cue, start):
     return score, start + best
 
 
-def name(low, renv, cues, frame):
-    """The cue that the sound starting at frame is, best first: (score, start, cue). The
-    envelopes pick the likely ones, their waveforms decide."""
-    laid = sorted(((lay(renv, c, frame), c) for c in cues), key=lambda t: -t[0][0])
+def name(low, renv, cues, frame, until):
+    """The cue that the sound starting at frame (and going on to frame until at most) is, best
+    first: (score, start, cue). The envelopes pick the likely ones, their waveforms decide."""
+    laid = sorted(((lay(renv, c, frame, until), c) for c in cues), key=lambda t: -t[0][0])
     likely = [t for t in laid if t[0][0] > 0.6] or laid[:1]
     return max((match(low, c, start) + (c,) for (_, start), c in likely),
                key=lambda t: t[0])
 
 
-def hear(rec, cues, log):
+def pieces(rec, first, end):
+    """The stretch of frames first to end cut at its holes: [(from, to)] samples. A hole is
+    HOLE samples or more of digital silence, which no cue holds while it sounds: the sound
+    server had nothing of Wine's stream to play."""
+    out, a, run = [], first * FRAME, 0
+    stop = min(end * FRAME, len(rec))
+    for i in range(a, stop):
+        if -2 <= rec[i] <= 2:
+            run += 1
+            continue
+        if run >= HOLE and i - run > a:
+            out.append((a, i - run))
+            a = i
+        elif run >= HOLE:
+            a = i
+        run = 0
+    out.append((a, stop - run if run >= HOLE else stop))
+    return [(a, b) for a, b in out if b > a]
+
+
+def hear(rec, cues, log, margins=None):
     """The cues in the recording, in order: [(name, start s, end s, score)]. A stretch holding a
     second cue that cut the first short (no silence between) gives both: the second is found
-    where the recording stops being the first."""
+    where the recording stops being the first. margins, a dict, gets the weakest match of a cue
+    and the largest hold-back of Wine's output (samples)."""
     renv = envelope(rec)
     low = lowpass(rec)
     heard = []  # [cue, its sample 0 in the recording, first heard (s), end (s), score]
+    weakest, held = (1.0, 0.0), 0
+    since = stopped = None  # the last piece of loud sound: where it began and went silent
     for first, end in stretches(renv):
-        frame = first
-        while frame < end:
-            lost = None
-            if heard and frame * FRAME < heard[-1][1] + len(heard[-1][0].samples):
-                # Within the cue before: it may be that cue going on, after a quiet moment of
-                # its own, or out of step after the sound server lost or held back some of it
-                # (a loaded machine). Then it is no new cue.
-                lost = resumes(low, renv, heard[-1][0], heard[-1][1], frame)
-            if lost is not None:
-                cue, start = heard[-1][0], heard[-1][1] + lost
-                if abs(lost) > FRAME // 10:
-                    log(f"  ({cue.name} went on {lost / RATE * 1000:+.0f} ms out of step at "
-                        f"{frame / 100:.2f} s: the sound server lost or held back some)")
-            else:
-                score, start, cue = name(low, renv, cues, frame)
-                check(score > NAMED, f"a sound at {frame / 100:.2f} s is none of the cues "
-                      f"(best: {cue.name}, {score:.2f})")
-                if heard and cue is heard[-1][0] and abs(start - heard[-1][1]) < 3 * FRAME:
-                    # The cue before found once more where it began: it took a quirk of the
-                    # sound server for another cue, and goes on.
-                    lost, start = start - heard[-1][1], heard[-1][1]
-            part = parting(low, renv, cue, start, frame, end)
-            if lost is not None:
-                heard[-1][1], heard[-1][3] = start, part / 100
-            else:
-                heard.append([cue, start, start / RATE, part / 100, score])
-            frame = max(part, frame + 1)
+        for a, b in pieces(rec, first, end):
+            # Only whole frames of the piece: one that a hole cuts short seems to stop being
+            # any cue.
+            frame, end = -(-a // FRAME), b // FRAME
+            if not any(renv[f] >= LOUD for f in range(frame, end)):
+                stopped = b
+                continue  # a quiet tail after a hole: no cue starts this softly
+            gone_on = None
+            if heard and stopped is not None:
+                gone_on = goes_on(low, heard[-1][0], heard[-1][1], since, stopped, a, b)
+            if gone_on is not None:
+                # Wine held the cue back and went on where it was: the same play.
+                back, score, ratio = gone_on
+                held = max(held, back)
+                weakest = min(weakest, (score, a / RATE))
+                cue = heard[-1][0]
+                heard[-1][1] += back
+                log(f"  ({cue.name} went on {back / RATE * 1000:.0f} ms late at {a / RATE:.2f} s "
+                    f"after a hole: Wine held it back; match {score:.3f}, level {ratio:.2f} of before)")
+                start = heard[-1][1]
+                part = parting(low, renv, cue, start, frame, end)
+                heard[-1][3] = part / 100
+                frame = max(part, frame + 1)
+            frame = max(frame, first)
+            while frame < end:
+                lost = None
+                if heard and frame * FRAME < heard[-1][1] + len(heard[-1][0].samples):
+                    # Within the cue before: it may be that cue going on, after a quiet moment
+                    # of its own, or out of step after the sound server lost or held back some
+                    # of it (a loaded machine). Then it is no new cue.
+                    lost = resumes(low, renv, heard[-1][0], heard[-1][1], frame)
+                if lost is not None:
+                    cue, start = heard[-1][0], heard[-1][1] + lost
+                    if abs(lost) > FRAME // 10:
+                        log(f"  ({cue.name} went on {lost / RATE * 1000:+.0f} ms out of step "
+                            f"at {frame / 100:.2f} s: the sound server lost or held back some)")
+                else:
+                    score, start, cue = name(low, renv, cues, frame, end)
+                    check(score > NAMED, f"a sound at {frame / 100:.2f} s is none of the cues "
+                          f"(best: {cue.name}, {score:.2f})")
+                    weakest = min(weakest, (score, start / RATE))
+                    if heard and cue is heard[-1][0] and abs(start - heard[-1][1]) < 3 * FRAME:
+                        # The cue before found once more where it began: it took a quirk of
+                        # the sound server for another cue, and goes on.
+                        lost, start = start - heard[-1][1], heard[-1][1]
+                part = parting(low, renv, cue, start, frame, end)
+                if lost is not None:
+                    heard[-1][1], heard[-1][3] = start, part / 100
+                else:
+                    heard.append([cue, start, start / RATE, part / 100, score])
+                frame = max(part, frame + 1)
+            since, stopped = a, b
     out = [(c.name, began, end, score) for c, _, began, end, score in heard]
     for h in out:
         log(f"  {h[0]:<16} {h[1]:7.2f} s to {h[2]:7.2f} s (match {h[3]:.3f})")
+    if margins is not None:
+        margins.update(weakest=weakest[0], weakest_at=weakest[1], held=held)
     return out
+
+
+def goes_on(low, cue, start, since, stopped, at, until):
+    """Whether the sound from sample at (to until) is the cue (its sample 0 at sample start)
+    going on where it went silent at sample stopped, held back by Wine for the hole between:
+    (how much later it now lies in samples, match, level against the level before) or None. A
+    cue that had sounded to its end does not go on, and one that starts again from its
+    beginning is a new play: its waveform may look like the cue's own ringing, but it is many
+    times as loud as that."""
+    stop_k = stopped - start  # where in the cue the sound stopped
+    back = at - stopped
+    if not 0 < back <= HELD or not cue.first * FRAME < stop_k < len(cue.samples) - EDGE:
+        return None
+    n = min(2 * FRAME, until - at - EDGE, len(cue.low) - stop_k - LOST - EDGE)
+    if n < FRAME // 2:
+        return None
+    i = at + EDGE
+    seg = low[i:i + n]
+
+    def fit(d):
+        j = stop_k + d + EDGE
+        return ncc(seg, cue.low[j:j + n])
+    m = min(stopped - since - EDGE, 2 * FRAME)
+    before = (level(low[stopped - m:stopped]) / (level(cue.low[stop_k - m:stop_k]) or 1.0)
+              if m >= FRAME // 2 else None)  # too little sounded before the hole to tell
+    # Wine goes on a little past the sample it stopped at (it drops part of a period), and the
+    # hole's edges are found to a sample or two where the cue itself was near silent. A
+    # ringing cue fits itself a period later too, but not at the level it had before.
+    coarse = sorted(((fit(d), d) for d in range(-SLACK, LOST + 1, 2)), reverse=True)
+    for score, d in coarse[:8]:
+        score, d = max((fit(e), e) for e in (d - 1, d, d + 1))
+        if score <= NAMED:
+            break
+        j = stop_k + d + EDGE
+        ratio = level(seg) / (level(cue.low[j:j + n]) or 1.0) / (before or 1.0)
+        if before is None or 1 / LEVEL < ratio < LEVEL:
+            return back - d, score, ratio
+    return None
+
+
+def level(x):
+    return (sum(map(operator.mul, x, x)) / len(x)) ** 0.5 if len(x) else 0.0
 
 
 def resumes(low, renv, cue, start, frame):
@@ -311,6 +412,37 @@ def parting(low, renv, cue, start, since, end):
                     ncc(low[i + lag:i + lag + FRAME], ref) for lag in range(-20, 21)) < NAMED:
                 return max(begin + 1, f - (1 if strike else 6))
     return end
+
+
+def margins_line(margins):
+    """The closest margins of a hearing, in one line that tools/repeat-tests.sh reads."""
+    return (f"CUE MARGINS weakest_match={margins['weakest']:.3f} "
+            f"at={margins['weakest_at']:.2f} "
+            f"held_back_ms={round(margins['held'] / RATE * 1000)}")
+
+
+def check_round(heard, cards, cue_list, log):
+    """heard (as hear() tells it) is New Game, cards flips and Next Round: the opening cue,
+    a card cue for each flip, the end-of-round bell and the next-round bell, in that order and
+    nothing else, the end-of-round bell cut at least 0.3 s short."""
+    names = [h[0] for h in heard]
+    want = ["Start.wav"] + ["Fac.wav"] * cards + ["BoxingBell2.wav", "BoxingBell.wav"]
+
+    def runs(seq):
+        out = []
+        for n in seq:
+            if out and out[-1][0] == n:
+                out[-1][1] += 1
+            else:
+                out.append([n, 1])
+        return ", ".join(n if k == 1 else f"{n} x {k}" for n, k in out)
+    check(names == want, f"heard {runs(names) or 'nothing'}; wanted {runs(want)}")
+    bell2 = next(c for c in cue_list if c.name == "BoxingBell2.wav")
+    rang = heard[-1][1] - heard[-2][1]
+    log(f"heard {runs(names)}; the end-of-round bell rang {rang:.2f} s of its "
+        f"{bell2.duration:.2f} s before the next-round bell")
+    check(rang <= bell2.duration - 0.3,
+          "the next-round bell did not cut the end-of-round bell short")
 
 
 def loudest(rec):
