@@ -29,10 +29,10 @@ NAMED = 0.5
 # Wine's output skips on a loaded machine: the sound server gets nothing of the cue for a while
 # (a hole of digital silence), then the cue goes on with the sample it stopped at, late.
 HOLE = RATE // 500   # 2 ms of silence or more: a hole (no cue is that still while it sounds)
-HELD = RATE * 200 // 1000  # the longest hole a cue goes on after (see docs/WINDOWS.md)
+HELD = RATE * 300 // 1000  # the longest hole a cue goes on after (see docs/WINDOWS.md)
 SLACK = 8            # samples either way of where the hole's edges are found
-LOST = 2 * FRAME     # the most of a cue Wine drops at a hole (samples)
-LEVEL = 3.0          # how much louder or softer a cue may go on after a hole
+LOST = RATE // 200    # the most of a cue Wine drops at a hole (samples)
+LEVEL = 1.25         # how much louder or softer a cue may go on after a hole
 EDGE = 64            # samples past a hole's edge before comparing: the low-pass's reach
 
 
@@ -179,14 +179,17 @@ def stretches(env):
     return out
 
 
-def lay(renv, cue, frame, until, reach=12):
+def lay(renv, cue, frame, until, hole, reach=12):
     """How well the cue's loudness envelope lies on the recording's where a sound starts at
-    frame and goes on to frame until at most (a hole: what follows it is out of step), give or
-    take reach frames: (score, the cue's sample 0 in the recording)."""
-    n = min(40, len(cue.env) - cue.first, max(4, until - frame))
+    frame, give or take reach frames, its first loud frame before frame until, where the sound
+    stops: (score, the cue's sample 0 in the recording). Silence there tells as much as sound,
+    but after a hole (hole true) comes sound out of step: only what lies before it counts."""
+    n = min(40, len(cue.env) - cue.first)
+    if hole:
+        n = max(1, min(n, until - frame))
     ref = cue.env[cue.first:cue.first + n]
     best = (-1.0, 0)
-    for lag in range(-reach, reach + 1):
+    for lag in range(-reach, min(reach, until - frame - 1) + 1):
         at = frame + lag
         if at < 0 or at + n > len(renv):
             continue
@@ -210,10 +213,12 @@ def match(low, cue, start):
     return score, start + best
 
 
-def name(low, renv, cues, frame, until):
-    """The cue that the sound starting at frame (and going on to frame until at most) is, best
-    first: (score, start, cue). The envelopes pick the likely ones, their waveforms decide."""
-    laid = sorted(((lay(renv, c, frame, until), c) for c in cues), key=lambda t: -t[0][0])
+def name(low, renv, cues, frame, until, hole):
+    """The cue that the sound starting at frame, and stopping at frame until (in a hole if hole),
+    is, best first: (score, start, cue). The envelopes pick the likely ones, their waveforms
+    decide."""
+    laid = sorted(((lay(renv, c, frame, until, hole), c) for c in cues),
+                  key=lambda t: -t[0][0])
     likely = [t for t in laid if t[0][0] > 0.6] or laid[:1]
     return max((match(low, c, start) + (c,) for (_, start), c in likely),
                key=lambda t: t[0])
@@ -250,7 +255,8 @@ def hear(rec, cues, log, margins=None):
     weakest, held = (1.0, 0.0), 0
     since = stopped = None  # the last piece of loud sound: where it began and went silent
     for first, end in stretches(renv):
-        for a, b in pieces(rec, first, end):
+        cut = pieces(rec, first, end)
+        for a, b in cut:
             # Only whole frames of the piece: one that a hole cuts short seems to stop being
             # any cue.
             frame, end = -(-a // FRAME), b // FRAME
@@ -262,11 +268,11 @@ def hear(rec, cues, log, margins=None):
                 gone_on = goes_on(low, heard[-1][0], heard[-1][1], since, stopped, a, b)
             if gone_on is not None:
                 # Wine held the cue back and went on where it was: the same play.
-                back, score, ratio = gone_on
+                shift, back, score, ratio = gone_on
                 held = max(held, back)
                 weakest = min(weakest, (score, a / RATE))
                 cue = heard[-1][0]
-                heard[-1][1] += back
+                heard[-1][1] += shift
                 log(f"  ({cue.name} went on {back / RATE * 1000:.0f} ms late at {a / RATE:.2f} s "
                     f"after a hole: Wine held it back; match {score:.3f}, level {ratio:.2f} of before)")
                 start = heard[-1][1]
@@ -287,7 +293,7 @@ def hear(rec, cues, log, margins=None):
                         log(f"  ({cue.name} went on {lost / RATE * 1000:+.0f} ms out of step "
                             f"at {frame / 100:.2f} s: the sound server lost or held back some)")
                 else:
-                    score, start, cue = name(low, renv, cues, frame, end)
+                    score, start, cue = name(low, renv, cues, frame, end, True)
                     check(score > NAMED, f"a sound at {frame / 100:.2f} s is none of the cues "
                           f"(best: {cue.name}, {score:.2f})")
                     weakest = min(weakest, (score, start / RATE))
@@ -311,15 +317,31 @@ def hear(rec, cues, log, margins=None):
 
 
 def goes_on(low, cue, start, since, stopped, at, until):
-    """Whether the sound from sample at (to until) is the cue (its sample 0 at sample start)
-    going on where it went silent at sample stopped, held back by Wine for the hole between:
-    (how much later it now lies in samples, match, level against the level before) or None. A
-    cue that had sounded to its end does not go on, and one that starts again from its
-    beginning is a new play: its waveform may look like the cue's own ringing, but it is many
-    times as loud as that."""
-    stop_k = stopped - start  # where in the cue the sound stopped
-    back = at - stopped
-    if not 0 < back <= HELD or not cue.first * FRAME < stop_k < len(cue.samples) - EDGE:
+    """Whether the sound from sample at (to until) is the cue (its sample 0 at sample start,
+    as found where it began) going on where it went silent at sample stopped (after sounding
+    from sample since), held back by Wine for the hole between: (how much later the cue now
+    lies, how long Wine held it back, match, level against the level before; all in samples)
+    or None. A cue that had sounded to its end does not go on, and one that starts again from
+    its beginning is a new play: its waveform may look like the cue's own ringing, but it is
+    many times as loud as that."""
+    if not 0 < at - stopped <= HELD:
+        return None
+    # Where in the cue the sound stopped, to the sample: the sound before the hole laid on the
+    # cue near where its start says. (Wine may have cut the cue's first milliseconds too, which
+    # leaves that start a few milliseconds out.)
+    stop_k = stopped - start
+    m = min(stopped - since - EDGE, 2 * FRAME)
+    if m >= FRAME // 2:
+        before = low[stopped - m:stopped]
+
+        def laid(e):
+            return ncc(before, cue.low[e - m:e]) if m <= e <= len(cue.low) else 0.0
+        _, e = max((laid(e), e) for e in range(stop_k - 2 * FRAME, stop_k + 2 * FRAME + 1, 2))
+        _, stop_k = max((laid(f), f) for f in (e - 1, e, e + 1))
+        level_before = level(before) / (level(cue.low[stop_k - m:stop_k]) or 1.0)
+    else:
+        level_before = None  # too little sounded before the hole to tell
+    if not cue.first * FRAME < stop_k < len(cue.samples) - EDGE:
         return None
     n = min(2 * FRAME, until - at - EDGE, len(cue.low) - stop_k - LOST - EDGE)
     if n < FRAME // 2:
@@ -330,11 +352,7 @@ def goes_on(low, cue, start, since, stopped, at, until):
     def fit(d):
         j = stop_k + d + EDGE
         return ncc(seg, cue.low[j:j + n])
-    m = min(stopped - since - EDGE, 2 * FRAME)
-    before = (level(low[stopped - m:stopped]) / (level(cue.low[stop_k - m:stop_k]) or 1.0)
-              if m >= FRAME // 2 else None)  # too little sounded before the hole to tell
-    # Wine goes on a little past the sample it stopped at (it drops part of a period), and the
-    # hole's edges are found to a sample or two where the cue itself was near silent. A
+    # Wine goes on a little past the sample it stopped at (it drops part of a period). A
     # ringing cue fits itself a period later too, but not at the level it had before.
     coarse = sorted(((fit(d), d) for d in range(-SLACK, LOST + 1, 2)), reverse=True)
     for score, d in coarse[:8]:
@@ -342,9 +360,9 @@ def goes_on(low, cue, start, since, stopped, at, until):
         if score <= NAMED:
             break
         j = stop_k + d + EDGE
-        ratio = level(seg) / (level(cue.low[j:j + n]) or 1.0) / (before or 1.0)
-        if before is None or 1 / LEVEL < ratio < LEVEL:
-            return back - d, score, ratio
+        ratio = level(seg) / (level(cue.low[j:j + n]) or 1.0) / (level_before or 1.0)
+        if level_before is None or 1 / LEVEL < ratio < LEVEL:
+            return at - (stop_k + d) - start, at - stopped - d, score, ratio
     return None
 
 
