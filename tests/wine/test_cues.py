@@ -110,6 +110,10 @@ class HearTest(unittest.TestCase):
              [("Start.wav", 0.1)] + card[:2] + [("Fac.wav", 3.25)] + card[2:] + bells, None,
              "heard Start.wav, Fac.wav x 4, BoxingBell2.wav, BoxingBell.wav; wanted Start.wav, "
              "Fac.wav x 3, BoxingBell2.wav, BoxingBell.wav"),
+            ("a card cue cut after 20 ms and played again from its start 0.15 s later",
+             [("Start.wav", 0.1)] + card[:1] + [(CUES["Fac.wav"].samples[:882], 3.1),
+                                                ("Fac.wav", 3.25)] + card[2:] + bells, None,
+             "heard Start.wav, Fac.wav x 4, BoxingBell2.wav, BoxingBell.wav;"),
             ("a card cue missing", [("Start.wav", 0.1)] + card[:2] + bells, None,
              "heard Start.wav, Fac.wav x 2,"),
             ("a wrong cue for a flip",
