@@ -179,7 +179,7 @@ def stretches(env):
     return out
 
 
-def lay(renv, cue, frame, until, hole, reach=12):
+def lay(renv, cue, frame, until, hole, reach=12, back=12):
     """How well the cue's loudness envelope lies on the recording's where a sound starts at
     frame, give or take reach frames, its first loud frame before frame until, where the sound
     stops: (score, the cue's sample 0 in the recording). Silence there tells as much as sound,
@@ -189,7 +189,7 @@ def lay(renv, cue, frame, until, hole, reach=12):
         n = max(1, min(n, until - frame))
     ref = cue.env[cue.first:cue.first + n]
     best = (-1.0, 0)
-    for lag in range(-reach, min(reach, until - frame - 1) + 1):
+    for lag in range(-back, min(reach, until - frame - 1) + 1):
         at = frame + lag
         if at < 0 or at + n > len(renv):
             continue
@@ -213,11 +213,11 @@ def match(low, cue, start):
     return score, start + best
 
 
-def name(low, renv, cues, frame, until, hole):
+def name(low, renv, cues, frame, until, hole, back=12):
     """The cue that the sound starting at frame, and stopping at frame until (in a hole if hole),
     is, best first: (score, start, cue). The envelopes pick the likely ones, their waveforms
     decide."""
-    laid = sorted(((lay(renv, c, frame, until, hole), c) for c in cues),
+    laid = sorted(((lay(renv, c, frame, until, hole, back=back), c) for c in cues),
                   key=lambda t: -t[0][0])
     likely = [t for t in laid if t[0][0] > 0.6] or laid[:1]
     return max((match(low, c, start) + (c,) for (_, start), c in likely),
@@ -287,13 +287,24 @@ def hear(rec, cues, log, margins=None):
                     # of its own, or out of step after the sound server lost or held back some
                     # of it (a loaded machine). Then it is no new cue.
                     lost = resumes(low, renv, heard[-1][0], heard[-1][1], frame)
+                if lost is None and heard and frame > -(-a // FRAME):
+                    # Or the cue going on in step, its waveform at the level it had: what
+                    # parting() took for another cue was a quirk of the sound server.
+                    i = frame * FRAME
+                    same = goes_on(low, heard[-1][0], heard[-1][1], max(a, i - 3 * FRAME), i,
+                                   i, b)
+                    if same is not None:
+                        lost = same[0]
                 if lost is not None:
                     cue, start = heard[-1][0], heard[-1][1] + lost
                     if abs(lost) > FRAME // 10:
                         log(f"  ({cue.name} went on {lost / RATE * 1000:+.0f} ms out of step "
                             f"at {frame / 100:.2f} s: the sound server lost or held back some)")
                 else:
-                    score, start, cue = name(low, renv, cues, frame, end, True)
+                    # Where sound follows silence, a cue's first loud frame is the first
+                    # frame heard (or the one before, by the frames' boundaries).
+                    score, start, cue = name(low, renv, cues, frame, end, True,
+                                             1 if frame == -(-a // FRAME) else 12)
                     check(score > NAMED, f"a sound at {frame / 100:.2f} s is none of the cues "
                           f"(best: {cue.name}, {score:.2f})")
                     weakest = min(weakest, (score, start / RATE))
@@ -324,7 +335,7 @@ def goes_on(low, cue, start, since, stopped, at, until):
     or None. A cue that had sounded to its end does not go on, and one that starts again from
     its beginning is a new play: its waveform may look like the cue's own ringing, but it is
     many times as loud as that."""
-    if not 0 < at - stopped <= HELD:
+    if not 0 <= at - stopped <= HELD:
         return None
     # Where in the cue the sound stopped, to the sample: the sound before the hole laid on the
     # cue near where its start says. (Wine may have cut the cue's first milliseconds too, which
