@@ -27,13 +27,15 @@ SMOOTH = 24          # the low-pass: twice a running mean this long (no response
 # matched 0.80 to 1.0, the others 0.12 at most.
 NAMED = 0.5
 # Wine's output skips on a loaded machine: the sound server gets nothing of the cue for a while
-# (a hole of digital silence), then the cue goes on with the sample it stopped at, late.
+# (a hole of digital silence), then the cue goes on about the sample it stopped at, late. Measured
+# beside ninja -j2 builds (docs/WINDOWS.md): holes up to 283 ms, 0 to 4.9 ms of the cue dropped
+# at a hole, the level after a hole 0.96 to 1.10 of the level before.
 HOLE = RATE // 500   # 2 ms of silence or more: a hole (no cue is that still while it sounds)
-HELD = RATE * 300 // 1000  # the longest hole a cue goes on after (see docs/WINDOWS.md)
+HELD = RATE * 300 // 1000  # the longest hole a cue goes on after
 SLACK = 8            # samples either way of where the hole's edges are found
-LOST = RATE // 200    # the most of a cue Wine drops at a hole (samples)
-LEVEL = 1.25         # how much louder or softer a cue may go on after a hole
 EDGE = 64            # samples past a hole's edge before comparing: the low-pass's reach
+LOST = FRAME         # the most of a cue Wine drops at a hole: what was left of its 10 ms period
+LEVEL = 1.25         # how much louder or softer a cue may go on after a hole
 
 
 def check(cond, what):
