@@ -276,7 +276,8 @@ def hear(rec, cues, log, margins=None):
                 cue = heard[-1][0]
                 heard[-1][1] += shift
                 log(f"  ({cue.name} went on {back / RATE * 1000:.0f} ms late at {a / RATE:.2f} s "
-                    f"after a hole: Wine held it back; match {score:.3f}, level {ratio:.2f} of before)")
+                    f"after a hole: Wine held it back; match {score:.3f}, level {ratio:.2f} "
+                    f"of before)")
                 start = heard[-1][1]
                 part = parting(low, renv, cue, start, frame, end)
                 heard[-1][3] = part / 100
