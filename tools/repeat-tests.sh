@@ -8,8 +8,8 @@
 # BUILD (default build-test) holds the tests; LOAD_BUILD (default build-load) is configured
 # here without ccache when it is missing, since a cache hit is no load. Every run's output is
 # kept in BUILD/repeat-logs/TEST-I.log, and with -k what is at PATH (in BUILD) after it, in
-# BUILD/repeat-logs/TEST-I.kept (the Wine zip run's recording, say). The load is stopped by its process group's ID however
-# the script ends.
+# BUILD/repeat-logs/TEST-I.kept (the Wine zip run's recording, say). The load is stopped by
+# its process group's ID however the script ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 n=10 build=build-test load=build-load keep=
@@ -55,6 +55,7 @@ for t in "$@"; do
   pass=0 weakest= held= failed=()
   for i in $(seq 1 "$n"); do
     log=$logs/$t-$i.log
+    [ -z "$keep" ] || rm -rf "${build:?}/$keep"  # what an earlier run left is not this run's
     start=$(date +%s)
     if ctest --test-dir "$build" -R "^$t\$" -V >"$log" 2>&1 &&
       grep -q '100% tests passed' "$log"; then
