@@ -26,6 +26,16 @@ SMOOTH = 24          # the low-pass: twice a running mean this long (no response
 # (normalised correlation, squared): over two rounds recorded under Wine the right cue
 # matched 0.80 to 1.0, the others 0.12 at most.
 NAMED = 0.5
+# Wine's output skips on a loaded machine: the sound server gets nothing of the cue for a while
+# (a hole of digital silence), then the cue goes on about the sample it stopped at, late. Measured
+# beside ninja -j2 builds (docs/WINDOWS.md): holes up to 283 ms, 0 to 4.9 ms of the cue dropped
+# at a hole, the level after a hole 0.96 to 1.10 of the level before.
+HOLE = RATE // 500   # 2 ms of silence or more: a hole (no cue is that still while it sounds)
+HELD = RATE * 300 // 1000  # the longest hole a cue goes on after
+SLACK = 8            # samples either way of where the hole's edges are found
+EDGE = 64            # samples past a hole's edge before comparing: the low-pass's reach
+LOST = FRAME         # the most of a cue Wine drops at a hole: what was left of its 10 ms period
+LEVEL = 1.25         # how much louder or softer a cue may go on after a hole
 
 
 def check(cond, what):
@@ -171,13 +181,17 @@ def stretches(env):
     return out
 
 
-def lay(renv, cue, frame, reach=12):
+def lay(renv, cue, frame, until, hole, reach=12, back=12):
     """How well the cue's loudness envelope lies on the recording's where a sound starts at
-    frame, give or take reach frames: (score, the cue's sample 0 in the recording)."""
+    frame, give or take reach frames, its first loud frame before frame until, where the sound
+    stops: (score, the cue's sample 0 in the recording). Silence there tells as much as sound,
+    but after a hole (hole true) comes sound out of step: only what lies before it counts."""
     n = min(40, len(cue.env) - cue.first)
+    if hole:
+        n = max(1, min(n, until - frame))
     ref = cue.env[cue.first:cue.first + n]
     best = (-1.0, 0)
-    for lag in range(-reach, reach + 1):
+    for lag in range(-back, min(reach, until - frame - 1) + 1):
         at = frame + lag
         if at < 0 or at + n > len(renv):
             continue
@@ -201,54 +215,173 @@ def match(low, cue, start):
     return score, start + best
 
 
-def name(low, renv, cues, frame):
-    """The cue that the sound starting at frame is, best first: (score, start, cue). The
-    envelopes pick the likely ones, their waveforms decide."""
-    laid = sorted(((lay(renv, c, frame), c) for c in cues), key=lambda t: -t[0][0])
+def name(low, renv, cues, frame, until, hole, back=12):
+    """The cue that the sound starting at frame, and stopping at frame until (in a hole if hole),
+    is, best first: (score, start, cue). The envelopes pick the likely ones, their waveforms
+    decide."""
+    laid = sorted(((lay(renv, c, frame, until, hole, back=back), c) for c in cues),
+                  key=lambda t: -t[0][0])
     likely = [t for t in laid if t[0][0] > 0.6] or laid[:1]
     return max((match(low, c, start) + (c,) for (_, start), c in likely),
                key=lambda t: t[0])
 
 
-def hear(rec, cues, log):
+def pieces(rec, first, end):
+    """The stretch of frames first to end cut at its holes: [(from, to)] samples. A hole is
+    HOLE samples or more of digital silence, which no cue holds while it sounds: the sound
+    server had nothing of Wine's stream to play."""
+    out, a, run = [], first * FRAME, 0
+    stop = min(end * FRAME, len(rec))
+    for i in range(a, stop):
+        if -2 <= rec[i] <= 2:
+            run += 1
+            continue
+        if run >= HOLE and i - run > a:
+            out.append((a, i - run))
+            a = i
+        elif run >= HOLE:
+            a = i
+        run = 0
+    out.append((a, stop - run if run >= HOLE else stop))
+    return [(a, b) for a, b in out if b > a]
+
+
+def hear(rec, cues, log, margins=None):
     """The cues in the recording, in order: [(name, start s, end s, score)]. A stretch holding a
     second cue that cut the first short (no silence between) gives both: the second is found
-    where the recording stops being the first."""
+    where the recording stops being the first. margins, a dict, gets the weakest match of a cue
+    and the largest hold-back of Wine's output (samples)."""
     renv = envelope(rec)
     low = lowpass(rec)
     heard = []  # [cue, its sample 0 in the recording, first heard (s), end (s), score]
+    weakest, held = (1.0, 0.0), 0
+    since = stopped = None  # the last piece of loud sound: where it began and went silent
     for first, end in stretches(renv):
-        frame = first
-        while frame < end:
-            lost = None
-            if heard and frame * FRAME < heard[-1][1] + len(heard[-1][0].samples):
-                # Within the cue before: it may be that cue going on, after a quiet moment of
-                # its own, or out of step after the sound server lost or held back some of it
-                # (a loaded machine). Then it is no new cue.
-                lost = resumes(low, renv, heard[-1][0], heard[-1][1], frame)
-            if lost is not None:
-                cue, start = heard[-1][0], heard[-1][1] + lost
-                if abs(lost) > FRAME // 10:
-                    log(f"  ({cue.name} went on {lost / RATE * 1000:+.0f} ms out of step at "
-                        f"{frame / 100:.2f} s: the sound server lost or held back some)")
-            else:
-                score, start, cue = name(low, renv, cues, frame)
-                check(score > NAMED, f"a sound at {frame / 100:.2f} s is none of the cues "
-                      f"(best: {cue.name}, {score:.2f})")
-                if heard and cue is heard[-1][0] and abs(start - heard[-1][1]) < 3 * FRAME:
-                    # The cue before found once more where it began: it took a quirk of the
-                    # sound server for another cue, and goes on.
-                    lost, start = start - heard[-1][1], heard[-1][1]
-            part = parting(low, renv, cue, start, frame, end)
-            if lost is not None:
-                heard[-1][1], heard[-1][3] = start, part / 100
-            else:
-                heard.append([cue, start, start / RATE, part / 100, score])
-            frame = max(part, frame + 1)
+        cut = pieces(rec, first, end)
+        for a, b in cut:
+            # Only whole frames of the piece: one that a hole cuts short seems to stop being
+            # any cue.
+            frame, end = -(-a // FRAME), b // FRAME
+            if not any(renv[f] >= LOUD for f in range(frame, end)):
+                stopped = b
+                continue  # a quiet tail after a hole: no cue starts this softly
+            gone_on = None
+            if heard and stopped is not None:
+                gone_on = goes_on(low, heard[-1][0], heard[-1][1], since, stopped, a, b)
+            if gone_on is not None:
+                # Wine held the cue back and went on where it was: the same play.
+                shift, back, score, ratio = gone_on
+                held = max(held, back)
+                weakest = min(weakest, (score, a / RATE))
+                cue = heard[-1][0]
+                heard[-1][1] += shift
+                log(f"  ({cue.name} went on {back / RATE * 1000:.0f} ms late at {a / RATE:.2f} s "
+                    f"after a hole: Wine held it back; match {score:.3f}, level {ratio:.2f} "
+                    f"of before)")
+                start = heard[-1][1]
+                part = parting(low, renv, cue, start, frame, end)
+                heard[-1][3] = part / 100
+                frame = max(part, frame + 1)
+            frame = max(frame, first)
+            while frame < end:
+                lost = None
+                if heard and frame * FRAME < heard[-1][1] + len(heard[-1][0].samples):
+                    # Within the cue before: it may be that cue going on, after a quiet moment
+                    # of its own, or out of step after the sound server lost or held back some
+                    # of it (a loaded machine). Then it is no new cue.
+                    lost = resumes(low, renv, heard[-1][0], heard[-1][1], frame)
+                if lost is None and heard and frame > -(-a // FRAME):
+                    # Or the cue going on in step, its waveform at the level it had: what
+                    # parting() took for another cue was a quirk of the sound server.
+                    i = frame * FRAME
+                    same = goes_on(low, heard[-1][0], heard[-1][1], max(a, i - 3 * FRAME), i,
+                                   i, b)
+                    if same is not None:
+                        lost = same[0]
+                if lost is not None:
+                    cue, start = heard[-1][0], heard[-1][1] + lost
+                    if abs(lost) > FRAME // 10:
+                        log(f"  ({cue.name} went on {lost / RATE * 1000:+.0f} ms out of step "
+                            f"at {frame / 100:.2f} s: the sound server lost or held back some)")
+                else:
+                    # Where sound follows silence, a cue's first loud frame is the first
+                    # frame heard (or the one before, by the frames' boundaries).
+                    score, start, cue = name(low, renv, cues, frame, end, True,
+                                             1 if frame == -(-a // FRAME) else 12)
+                    check(score > NAMED, f"a sound at {frame / 100:.2f} s is none of the cues "
+                          f"(best: {cue.name}, {score:.2f})")
+                    weakest = min(weakest, (score, start / RATE))
+                    if heard and cue is heard[-1][0] and abs(start - heard[-1][1]) < 3 * FRAME:
+                        # The cue before found once more where it began: it took a quirk of
+                        # the sound server for another cue, and goes on.
+                        lost, start = start - heard[-1][1], heard[-1][1]
+                part = parting(low, renv, cue, start, frame, end)
+                if lost is not None:
+                    heard[-1][1], heard[-1][3] = start, part / 100
+                else:
+                    heard.append([cue, start, start / RATE, part / 100, score])
+                frame = max(part, frame + 1)
+            since, stopped = a, b
     out = [(c.name, began, end, score) for c, _, began, end, score in heard]
     for h in out:
         log(f"  {h[0]:<16} {h[1]:7.2f} s to {h[2]:7.2f} s (match {h[3]:.3f})")
+    if margins is not None:
+        margins.update(weakest=weakest[0], weakest_at=weakest[1], held=held)
     return out
+
+
+def goes_on(low, cue, start, since, stopped, at, until):
+    """Whether the sound from sample at (to until) is the cue (its sample 0 at sample start,
+    as found where it began) going on where it went silent at sample stopped (after sounding
+    from sample since), held back by Wine for the hole between: (how much later the cue now
+    lies, how long Wine held it back, match, level against the level before; all in samples)
+    or None. A cue that had sounded to its end does not go on, and one that starts again from
+    its beginning is a new play: its waveform may look like the cue's own ringing, but it is
+    many times as loud as that."""
+    if not 0 <= at - stopped <= HELD:
+        return None
+    # Where in the cue the sound stopped, to the sample: the sound before the hole laid on the
+    # cue near where its start says. (Wine may have cut the cue's first milliseconds too, which
+    # leaves that start a few milliseconds out.)
+    stop_k = stopped - start
+    m = min(stopped - since - EDGE, 2 * FRAME)
+    if m >= FRAME // 2:
+        before = low[stopped - m:stopped]
+
+        def laid(e):
+            return ncc(before, cue.low[e - m:e]) if m <= e <= len(cue.low) else 0.0
+        _, e = max((laid(e), e) for e in range(stop_k - 2 * FRAME, stop_k + 2 * FRAME + 1, 2))
+        _, stop_k = max((laid(f), f) for f in (e - 1, e, e + 1))
+        level_before = level(before) / (level(cue.low[stop_k - m:stop_k]) or 1.0)
+    else:
+        level_before = None  # too little sounded before the hole to tell
+    if not cue.first * FRAME < stop_k < len(cue.samples) - EDGE:
+        return None
+    n = min(2 * FRAME, until - at - EDGE, len(cue.low) - stop_k - LOST - EDGE)
+    if n < FRAME // 2:
+        return None
+    i = at + EDGE
+    seg = low[i:i + n]
+
+    def fit(d):
+        j = stop_k + d + EDGE
+        return ncc(seg, cue.low[j:j + n])
+    # Wine goes on a little past the sample it stopped at (it drops part of a period). A
+    # ringing cue fits itself a period later too, but not at the level it had before.
+    coarse = sorted(((fit(d), d) for d in range(-SLACK, LOST + 1, 2)), reverse=True)
+    for score, d in coarse[:8]:
+        score, d = max((fit(e), e) for e in (d - 1, d, d + 1))
+        if score <= NAMED:
+            break
+        j = stop_k + d + EDGE
+        ratio = level(seg) / (level(cue.low[j:j + n]) or 1.0) / (level_before or 1.0)
+        if level_before is None or 1 / LEVEL < ratio < LEVEL:
+            return at - (stop_k + d) - start, at - stopped - d, score, ratio
+    return None
+
+
+def level(x):
+    return (sum(map(operator.mul, x, x)) / len(x)) ** 0.5 if len(x) else 0.0
 
 
 def resumes(low, renv, cue, start, frame):
@@ -311,6 +444,37 @@ def parting(low, renv, cue, start, since, end):
                     ncc(low[i + lag:i + lag + FRAME], ref) for lag in range(-20, 21)) < NAMED:
                 return max(begin + 1, f - (1 if strike else 6))
     return end
+
+
+def margins_line(margins):
+    """The closest margins of a hearing, in one line that tools/repeat-tests.sh reads."""
+    return (f"CUE MARGINS weakest_match={margins['weakest']:.3f} "
+            f"at={margins['weakest_at']:.2f} "
+            f"held_back_ms={round(margins['held'] / RATE * 1000)}")
+
+
+def check_round(heard, cards, cue_list, log):
+    """heard (as hear() tells it) is New Game, cards flips and Next Round: the opening cue,
+    a card cue for each flip, the end-of-round bell and the next-round bell, in that order and
+    nothing else, the end-of-round bell cut at least 0.3 s short."""
+    names = [h[0] for h in heard]
+    want = ["Start.wav"] + ["Fac.wav"] * cards + ["BoxingBell2.wav", "BoxingBell.wav"]
+
+    def runs(seq):
+        out = []
+        for n in seq:
+            if out and out[-1][0] == n:
+                out[-1][1] += 1
+            else:
+                out.append([n, 1])
+        return ", ".join(n if k == 1 else f"{n} x {k}" for n, k in out)
+    check(names == want, f"heard {runs(names) or 'nothing'}; wanted {runs(want)}")
+    bell2 = next(c for c in cue_list if c.name == "BoxingBell2.wav")
+    rang = heard[-1][1] - heard[-2][1]
+    log(f"heard {runs(names)}; the end-of-round bell rang {rang:.2f} s of its "
+        f"{bell2.duration:.2f} s before the next-round bell")
+    check(rang <= bell2.duration - 0.3,
+          "the next-round bell did not cut the end-of-round bell short")
 
 
 def loudest(rec):

@@ -73,6 +73,13 @@ class HearTest(unittest.TestCase):
               ("BoxingBell2.wav", 1.4 + 0.7 / cues.RATE)], 3.0, None, 0.6),
             ("a card cue cut within 2 ms sounds once",
              [("Fac.wav", 0.3), ("Fac.wav", 0.302)], 1.0, None, 0.6),
+            # Wine's output skipping: a hole, then the cue going on where it was.
+            ("a hole in a bell after its strikes is no new cue",
+             [("BoxingBell2.wav", 0.1), ("BoxingBell.wav", 2.4)], 4.0, (1.0, 0.04), 0.6),
+            ("a hole in a bell just before a strike is no new cue",
+             [("BoxingBell2.wav", 0.1), ("BoxingBell.wav", 2.4)], 4.0, (0.395, 0.04), 0.6),
+            ("a card cue held back 140 ms after its first 10 ms is one card cue",
+             [("Fac.wav", 0.3), ("Fac.wav", 0.9)], 1.5, (0.31, 0.14), 0.6),
         ]
         for name, plays, length, dropout, gain in rows:
             with self.subTest(name):
@@ -87,6 +94,48 @@ class HearTest(unittest.TestCase):
                           for p in plays][-len(want):]
                 for h, at in zip(heard, starts):
                     self.assertAlmostEqual(h[1], at, delta=0.02, msg=h[0])
+
+    def test_round(self):
+        """What the zip run wants of a round (here of four flips): check_round on what hear()
+        tells apart."""
+        card = [("Fac.wav", 2.5 + 0.6 * k) for k in range(3)]
+        bells = [("BoxingBell2.wav", 4.3), ("BoxingBell.wav", 4.8)]
+        rows = [
+            ("a round", [("Start.wav", 0.1)] + card + bells, None, None),
+            ("a card cue split by a hole: the second part 0.15 s after the first",
+             [("Start.wav", 0.1)] + card + bells, (3.105, 0.145), None),
+            ("the end-of-round bell with a hole after its second strike",
+             [("Start.wav", 0.1)] + card + bells, (4.6, 0.04), None),
+            ("a card cue played twice for one flip",
+             [("Start.wav", 0.1)] + card[:2] + [("Fac.wav", 3.25)] + card[2:] + bells, None,
+             "heard Start.wav, Fac.wav x 4, BoxingBell2.wav, BoxingBell.wav; wanted Start.wav, "
+             "Fac.wav x 3, BoxingBell2.wav, BoxingBell.wav"),
+            ("a card cue cut after 20 ms and played again from its start 0.15 s later",
+             [("Start.wav", 0.1)] + card[:1] + [(CUES["Fac.wav"].samples[:882], 3.1),
+                                                ("Fac.wav", 3.25)] + card[2:] + bells, None,
+             "heard Start.wav, Fac.wav x 4, BoxingBell2.wav, BoxingBell.wav;"),
+            ("a card cue missing", [("Start.wav", 0.1)] + card[:2] + bells, None,
+             "heard Start.wav, Fac.wav x 2,"),
+            ("a wrong cue for a flip",
+             [("Start.wav", 0.1)] + card[:2] + [("BoxingBell.wav", 3.7)] + bells, None,
+             "heard Start.wav, Fac.wav x 2, BoxingBell.wav, BoxingBell2.wav"),
+            ("the bells the wrong way round",
+             [("Start.wav", 0.1)] + card + [("BoxingBell.wav", 4.3), ("BoxingBell2.wav", 4.8)],
+             None, "heard Start.wav, Fac.wav x 3, BoxingBell.wav, BoxingBell2.wav;"),
+            ("the end-of-round bell not cut by Next Round",
+             [("Start.wav", 0.1)] + card + [("BoxingBell2.wav", 4.3), ("BoxingBell.wav", 6.5)],
+             None, "the next-round bell did not cut the end-of-round bell short"),
+        ]
+        for name, plays, dropout, fault in rows:
+            with self.subTest(name):
+                length = plays[-1][1] + 2.0
+                heard = self.hear(mix(plays, length, 0.6, dropout))
+                if fault:
+                    with self.assertRaises(Failure) as caught:
+                        cues.check_round(heard, 3, list(CUES.values()), lambda _: None)
+                    self.assertIn(fault, str(caught.exception))
+                else:
+                    cues.check_round(heard, 3, list(CUES.values()), lambda _: None)
 
     def test_not_heard(self):
         rows = [

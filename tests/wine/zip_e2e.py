@@ -743,26 +743,10 @@ def check_heard(recording, cue_list, log):
     """The cues of New Game, a round of flips and Next Round, in order, and the end-of-round
     bell cut short by the next-round one."""
     log(f"the recording ({len(recording) / cues.RATE:.1f} s) holds:")
-    heard = cues.hear(recording, cue_list, log)
-    names = [h[0] for h in heard]
-    want = ["Start.wav"] + ["Fac.wav"] * (ROUND - 1) + ["BoxingBell2.wav", "BoxingBell.wav"]
-
-    def runs(seq):
-        out = []
-        for n in seq:
-            if out and out[-1][0] == n:
-                out[-1][1] += 1
-            else:
-                out.append([n, 1])
-        return ", ".join(n if k == 1 else f"{n} x {k}" for n, k in out)
-    if names != want:
-        raise Failure(f"heard {runs(names) or 'nothing'}; wanted {runs(want)}")
-    bell2 = next(c for c in cue_list if c.name == "BoxingBell2.wav")
-    rang = heard[-1][1] - heard[-2][1]
-    log(f"heard {runs(names)}; the end-of-round bell rang {rang:.2f} s of its "
-        f"{bell2.duration:.2f} s before the next-round bell")
-    if rang > bell2.duration - 0.3:
-        raise Failure("the next-round bell did not cut the end-of-round bell short")
+    margins = {}
+    heard = cues.hear(recording, cue_list, log, margins)
+    log(cues.margins_line(margins))
+    cues.check_round(heard, ROUND - 1, cue_list, log)
 
 
 def check_outside_code_page(acp, log):
