@@ -113,8 +113,8 @@ def main():
                             (["Qt-third-party.txt"] if inside else [])))
 
     by_package = {}
-    for spec in args.runtime:
-        name, path = spec.split("=", 1)
+    for dll_and_path in args.runtime:
+        name, path = dll_and_path.split("=", 1)
         by_package.setdefault(debian_package(path), []).append(name)
     for (package, version), names in sorted(by_package.items()):
         copyright = f"/usr/share/doc/{package}/copyright"
