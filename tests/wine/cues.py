@@ -46,7 +46,8 @@ def check(cond, what):
 class Studio:
     """pulseaudio with a null sink "probe" and nothing else, a quiet keep-alive stream on it
     (zeros: without a stream the monitor sends nothing between cues), and parec on its monitor
-    while a recording runs. Every process is the desk's, stopped by PID."""
+    while a recording runs, its stretches of sound counted as it grows (Onsets). Every process
+    is the desk's, stopped by PID."""
 
     def __init__(self, desk):
         self.desk = desk
@@ -82,10 +83,12 @@ class Studio:
             "parec", "--device=probe.monitor", "--raw", "--format=s16le", f"--rate={RATE}",
             "--channels=2", "--latency-msec=10"], env=self.env, stdout=self.out)
         poll("the recording to run", lambda: os.path.getsize(path) > RATE, timeout=20)
+        self.onsets = Onsets(path)
 
     def stop_recording(self):
         self.desk.stop(self.rec)
         self.out.close()
+        self.onsets.close()
         self.rec = None
         return read_raw(self.path)
 
@@ -199,31 +202,82 @@ def lay(renv, cue, frame, until, hole, reach=12, back=12):
     return best[0], (frame + best[1] - cue.first) * FRAME
 
 
-def match(low, cue, start):
+def match(low, cue, start, cut=None):
     """How well 20 ms of the cue from its loudest early moment match the recording (both
     low-passed) within a frame and a half either way of start: (score, where the cue's sample 0
-    then lies)."""
+    then lies). With cut, the sample where a hole cut the sound off, only what was heard before
+    it: the loudest 20 ms of the cue there when its loudest early moment came after."""
     n = 2 * FRAME
-    key = cue.low[cue.key:cue.key + n]
     reach = 3 * FRAME // 2
+    k = cue.key
+    if cut is not None and start + k + n + reach > cut:
+        last = (cut - start - n - reach) // FRAME
+        if last >= cue.first:
+            k = max(range(cue.first, last + 1), key=lambda f: cue.env[f] + cue.env[f + 1]) * FRAME
+    key = cue.low[k:k + n]
 
     def at(lag):
-        i = start + cue.key + lag
+        i = start + k + lag
         return ncc(low[i:i + n], key) if i >= 0 and i + n <= len(low) else 0.0
     score, best = max((at(lag), lag) for lag in range(-reach, reach + 1, 2))
     score, best = max((at(lag), lag) for lag in (best - 1, best, best + 1))
     return score, start + best
 
 
-def name(low, renv, cues, frame, until, hole, back=12):
+def name(low, renv, cues, frame, until, hole, back=12, cut=None):
     """The cue that the sound starting at frame, and stopping at frame until (in a hole if hole),
     is, best first: (score, start, cue). The envelopes pick the likely ones, their waveforms
-    decide."""
+    decide; with cut (a sample), only up to where a hole cut the sound off."""
     laid = sorted(((lay(renv, c, frame, until, hole, back=back), c) for c in cues),
                   key=lambda t: -t[0][0])
     likely = [t for t in laid if t[0][0] > 0.6] or laid[:1]
-    return max((match(low, c, start) + (c,) for (_, start), c in likely),
+    return max((match(low, c, start, cut) + (c,) for (_, start), c in likely),
                key=lambda t: t[0])
+
+
+class Onsets:
+    """The stretches of sound begun so far in a recording parec is still writing, counted as
+    stretches() cuts the whole recording: what a run waits on to know that the cue of its last
+    click has sounded before it clicks again. Reads what was added since the last look, whole
+    frames at a time."""
+
+    def __init__(self, path):
+        self.file = open(path, "rb")
+        self.rest = b""
+        self.pending = array.array("h")
+        self.count = 0
+        self.sounding = False
+        self.quiet = 0  # frames of silence in a row within a stretch
+        self.still = 0  # frames of silence in a row up to now
+
+    def silent_for(self):
+        """How long the recording has been silent up to what was read, in seconds."""
+        return self.still * FRAME / RATE
+
+    def poll(self):
+        data = self.rest + self.file.read()
+        whole = len(data) // 4 * 4
+        self.rest = data[whole:]
+        stereo = array.array("h")
+        stereo.frombytes(data[:whole])
+        self.pending.extend(mono(stereo, 2))
+        n = len(self.pending) // FRAME * FRAME
+        for v in envelope(self.pending[:n]):
+            if not self.sounding:
+                if v >= LOUD:
+                    self.count += 1
+                    self.sounding, self.quiet = True, 0
+            elif v <= SILENT:
+                self.quiet += 1
+                self.sounding = self.quiet < GAP
+            else:
+                self.quiet = 0
+            self.still = self.still + 1 if v <= SILENT else 0
+        del self.pending[:n]
+        return self.count
+
+    def close(self):
+        self.file.close()
 
 
 def pieces(rec, first, end):
@@ -306,8 +360,12 @@ def hear(rec, cues, log, margins=None):
                 else:
                     # Where sound follows silence, a cue's first loud frame is the first
                     # frame heard (or the one before, by the frames' boundaries).
+                    # A piece that sound follows within HELD was cut off by a hole: it is named
+                    # by what sounded before the hole.
+                    cut = b if any(v >= LOUD for v in renv[end + 1:end + 1 + HELD // FRAME]) \
+                        else None
                     score, start, cue = name(low, renv, cues, frame, end, True,
-                                             1 if frame == -(-a // FRAME) else 12)
+                                             1 if frame == -(-a // FRAME) else 12, cut)
                     check(score > NAMED, f"a sound at {frame / 100:.2f} s is none of the cues "
                           f"(best: {cue.name}, {score:.2f})")
                     weakest = min(weakest, (score, start / RATE))
@@ -402,7 +460,11 @@ def resumes(low, renv, cue, start, frame):
             for k in range(max(cue.first, here_k - 40), min(here_k + 40, len(cue.env) - n) + 1)]
     i = at * FRAME
     seg = low[i:i + FRAME]
-    for k in sorted((k for score, k in fits if score >= 0.8), key=lambda k: abs(k - here_k)):
+    # The cue from its first frames again, after it had sounded for longer than that, is the
+    # cue played anew, not going on.
+    anew = [k for k in range(cue.first, cue.first + 4) if here_k - 2 - k > 4]
+    for k in sorted((k for score, k in fits if score >= 0.8 and k not in anew),
+                    key=lambda k: abs(k - here_k)):
         for lag in sorted(range(-FRAME // 2, FRAME // 2 + 1), key=abs):
             j = k * FRAME + lag
             ref = cue.low[j:j + FRAME]

@@ -6,6 +6,7 @@ sounding, at a gain, late by some milliseconds, now and then with a dropout."""
 import array
 import os
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -80,6 +81,8 @@ class HearTest(unittest.TestCase):
              [("BoxingBell2.wav", 0.1), ("BoxingBell.wav", 2.4)], 4.0, (0.395, 0.04), 0.6),
             ("a card cue held back 140 ms after its first 10 ms is one card cue",
              [("Fac.wav", 0.3), ("Fac.wav", 0.9)], 1.5, (0.31, 0.14), 0.6),
+            ("a hole in the opening cue's soft start, before its loudest early moment, is no "
+             "new cue", [("Start.wav", 0.1), ("Fac.wav", 2.6)], 3.2, (0.21, 0.05), 0.6),
         ]
         for name, plays, length, dropout, gain in rows:
             with self.subTest(name):
@@ -114,6 +117,12 @@ class HearTest(unittest.TestCase):
              [("Start.wav", 0.1)] + card[:1] + [(CUES["Fac.wav"].samples[:882], 3.1),
                                                 ("Fac.wav", 3.25)] + card[2:] + bells, None,
              "heard Start.wav, Fac.wav x 4, BoxingBell2.wav, BoxingBell.wav;"),
+            ("the opening cue started again 0.3 s after it began",
+             [("Start.wav", 0.1), ("Start.wav", 0.4)] + card + bells, None,
+             "heard Start.wav x 2, Fac.wav x 3,"),
+            ("the opening cue started again 50 ms after a hole cut its first 0.1 s",
+             [(CUES["Start.wav"].samples[:4410], 0.1), ("Start.wav", 0.25)] + card + bells, None,
+             "heard Start.wav x 2, Fac.wav x 3,"),
             ("a card cue missing", [("Start.wav", 0.1)] + card[:2] + bells, None,
              "heard Start.wav, Fac.wav x 2,"),
             ("a wrong cue for a flip",
@@ -141,6 +150,8 @@ class HearTest(unittest.TestCase):
         rows = [
             ("silence", [], False),
             ("a sound that is none of the cues", [(sine(1000, 0.3), 0.2)], True),
+            ("the opening cue stopped in its soft start, and nothing after",
+             [(CUES["Start.wav"].samples[:4410], 0.2)], True),
         ]
         for name, plays, fails in rows:
             with self.subTest(name):
@@ -151,6 +162,33 @@ class HearTest(unittest.TestCase):
                 else:
                     self.assertEqual(self.hear(rec), [])
                     self.assertEqual(cues.loudest(rec), 0)
+
+    def test_onsets_as_the_recording_grows(self):
+        """Onsets, reading a recording while it is written in pieces of any size, counts the
+        stretches that stretches() finds in the whole, and the silence at its end: a count one
+        short would hold a click back, one over would let it cut a cue."""
+        card = [("Fac.wav", 2.5 + 0.6 * k) for k in range(3)]
+        plays = [("Start.wav", 0.1)] + card + [("BoxingBell2.wav", 4.3), ("BoxingBell.wav", 4.8)]
+        rec = mix(plays, 7.0, 0.6, (3.105, 0.145))
+        stereo = array.array("h", (v for v in rec for _ in range(2))).tobytes()
+        env = cues.envelope(rec)
+        whole = cues.stretches(env)
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "heard.raw")
+            with open(path, "wb") as out:
+                onsets, counts, at, step = cues.Onsets(path), [], 0, 1
+                while at < len(stereo):
+                    step = step * 7 % 40009 + 3  # odd sizes: frames and samples cut anywhere
+                    out.write(stereo[at:at + step])
+                    out.flush()
+                    at += step
+                    counts.append(onsets.poll())
+                onsets.close()
+        self.assertEqual(counts, sorted(counts))
+        self.assertEqual(counts[-1], len(whole))
+        self.assertGreaterEqual(len(whole), 5)
+        self.assertEqual(onsets.silent_for(), (len(env) - whole[-1][1]) * cues.FRAME / cues.RATE)
+        self.assertGreater(onsets.silent_for(), 0.5)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,10 @@ cues must sound and the deck must be read from there all the same.
 The desk's one sound device is a private PulseAudio server's null sink (cues.py), recorded
 while the game is played: New Game must sound the opening cue, each flip the card cue, the
 50th card the end-of-round bell, and Next Round the next-round bell, cutting the other short;
-with the wave files removed, the same actions must sound nothing at all.
+with the wave files removed, the same actions must sound nothing at all. While cues sound, each
+click of the round waits until its cue has begun to sound in the recording, as a player waits
+for the card: a Wine starved of the processor otherwise takes a run of clicks at once, and
+their cues cut each other off unheard.
 
 Every process is started here and stopped here by its PID (Wine's own through `wineserver -k`
 for the prefix); the prefix and the unpacked folder are removed at the end. Each step waits by
@@ -59,6 +62,10 @@ CMD_ROUND = (5790, 4800, 1215, 495)
 WAVES = ["Start.wav", "Fac.wav", "BoxingBell2.wav", "BoxingBell.wav"]
 # A round's timed flips; the end-of-round bell comes in place of the last one's card cue.
 ROUND = 50
+# How long a click waits for its cue to begin to sound: a starved Wine was seen to sound
+# nothing for up to 6 s. A cue heard, it has this long to itself before the next click.
+HEAR_WITHIN = 20.0
+SOUNDS_ALONE = 0.4
 # The folder the zip is unpacked into: Cyrillic and Polish letters, none of them in code page
 # 1252, which the ANSI calls turned into "?".
 FOLDER_NAME = "\u0418\u0433\u0440\u044b \u0141ukasza"  # Игры Łukasza
@@ -477,11 +484,22 @@ class Run:
 
     def choose(self, wid, g, bar, title_index, name):
         """Opens a menu of the window by a click on its title, then clicks its first item."""
-        shot = self.desk.screenshot(f"{name}-before")
-        titles = menu_titles(shot, g, bar)
-        self.log(f"menu titles at x {[(g[0] + a, g[0] + b) for a, b in titles]}")
-        if len(titles) <= title_index:
-            raise Failure(f"{len(titles)} menu titles found, wanted number {title_index + 1}")
+        # A window just given back its focus (a dialog closed) may not have painted its menu
+        # bar yet on a loaded machine: look until the titles are the same in two screenshots.
+        bar_seen = {}
+
+        def painted():
+            shot = self.desk.screenshot(f"{name}-before", again=bar_seen.get("shot"))
+            titles = menu_titles(shot, g, bar)
+            same = len(titles) > title_index and titles == bar_seen.get("titles")
+            bar_seen.update(shot=shot, titles=titles)
+            return same
+        try:
+            poll(f"menu title number {title_index + 1} to show", painted, interval=0.3)
+        finally:
+            self.log(f"menu titles at x "
+                     f"{[(g[0] + a, g[0] + b) for a, b in bar_seen.get('titles', [])]}")
+        shot, titles = bar_seen["shot"], bar_seen["titles"]
         a, b = titles[title_index]
         self.desk.click(g[0] + (a + b) // 2, g[1] + bar // 2)
         # The popup drops below the title, over the client.
@@ -622,13 +640,17 @@ def play(desk, folder, start, log, keep_picture):
     log(f"the game window with its frame: {os.path.basename(keep_picture)}")
 
     # 4. The rest of the round, and Next Round while the end-of-round bell still rings.
-    def to_next_round(spacing):
-        flips(desk, flip_button, ROUND - 1, spacing)
-        time.sleep(0.5)
+    def to_next_round(spacing, ears=None):
+        flips(desk, flip_button, ROUND - 1, spacing, ears)
+        time.sleep(0.5 if ears is None else max(0.0, 0.5 - SOUNDS_ALONE))
         desk.click(*round_button)
         shows("the card back", is_card_back, "3:00", "next-round")
-    to_next_round(0.6)
+    ears = Ears(studio.onsets, log)
+    to_next_round(0.6, ears)
     time.sleep(2.0)  # the next-round bell sounds whole
+    ears.quiet(1.0)  # and, from a Wine that holds it back, later
+    log(f"the longest a click waited for its cue to begin: {ears.longest[0]:.2f} s "
+        f"({ears.longest[1]})")
     recording = studio.stop_recording()
     keep_recording(recording, os.path.join(desk.artifacts, "heard.wav"))
     check_heard(recording, [cues.Cue(p) for p in desk.cue_files], log)
@@ -719,16 +741,56 @@ def middle(box):
     return x + w // 2, y + h // 2
 
 
-def flips(desk, button, n, spacing):
-    """Clicks the Flip button n times, one click every spacing seconds: room for each card cue
-    to sound on its own, whenever Wine starts it."""
+class Ears:
+    """The recording as it grows, for clicks that wait on their cue as a player waits on the
+    card: a starved Wine may handle a click or sound its cue seconds late, and a click before
+    the last cue has sounded cuts that cue off unheard. A cue not heard in time is left to the
+    analysis of the whole recording to report; the clicks after it go by time alone."""
+
+    def __init__(self, onsets, log):
+        self.onsets, self.log, self.deaf = onsets, log, False
+        self.longest = (0.0, None)  # the longest a click waited for its cue, and which
+
+    def click(self, desk, at, what):
+        before = self.onsets.poll()
+        clicked = time.monotonic()
+        desk.click(*at)
+        if self.deaf:
+            return
+        try:
+            poll(f"{what} to sound", lambda: self.onsets.poll() > before, timeout=HEAR_WITHIN,
+                 interval=0.02)
+            self.longest = max(self.longest, (time.monotonic() - clicked, what))
+        except Failure:
+            self.deaf = True
+            self.log(f"nothing began to sound within {HEAR_WITHIN:.0f} s of {what}; the "
+                     "clicks from here on go by time alone")
+            return
+        time.sleep(SOUNDS_ALONE)
+
+    def quiet(self, seconds):
+        """Waits until the recording has been silent for seconds (or HEAR_WITHIN has passed)."""
+        try:
+            poll(f"{seconds} s of silence",
+                 lambda: self.onsets.poll() is not None and self.onsets.silent_for() >= seconds,
+                 timeout=HEAR_WITHIN, interval=0.05)
+        except Failure as e:
+            self.log(str(e))
+
+
+def flips(desk, button, n, spacing, ears=None):
+    """Clicks the Flip button n times, one click every spacing seconds at the most, and with
+    ears each only once the cue of the click before has sounded."""
     due = time.monotonic()
-    for _ in range(n):
+    for k in range(n):
         delay = due - time.monotonic()
         if delay > 0:
             time.sleep(delay)
-        desk.click(*button)
-        due += spacing
+        due = time.monotonic() + spacing
+        if ears:
+            ears.click(desk, button, f"flip {k + 2} of the round")
+        else:
+            desk.click(*button)
 
 
 def keep_recording(samples, path):
