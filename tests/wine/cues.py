@@ -310,6 +310,7 @@ def hear(rec, cues, log, margins=None):
     heard = []  # [cue, its sample 0 in the recording, first heard (s), end (s), score]
     weakest, held = (1.0, 0.0), 0
     since = stopped = None  # the last piece of loud sound: where it began and went silent
+    scraps = 0  # samples of sound since then in pieces shorter than a frame
     for first, end in stretches(renv):
         cut = pieces(rec, first, end)
         for a, b in cut:
@@ -317,11 +318,16 @@ def hear(rec, cues, log, margins=None):
             # any cue.
             frame, end = -(-a // FRAME), b // FRAME
             if not any(renv[f] >= LOUD for f in range(frame, end)):
-                stopped = b
+                if b - a < FRAME and stopped is not None:
+                    # A scrap of the cue between two holes, too short to tell by itself: the
+                    # cue goes on after it that much further on.
+                    scraps += b - a
+                    continue
+                stopped, scraps = b, 0
                 continue  # a quiet tail after a hole: no cue starts this softly
             gone_on = None
             if heard and stopped is not None:
-                gone_on = goes_on(low, heard[-1][0], heard[-1][1], since, stopped, a, b)
+                gone_on = goes_on(low, heard[-1][0], heard[-1][1], since, stopped, a, b, scraps)
             if gone_on is not None:
                 # Wine held the cue back and went on where it was: the same play.
                 shift, back, score, ratio = gone_on
@@ -379,7 +385,7 @@ def hear(rec, cues, log, margins=None):
                 else:
                     heard.append([cue, start, start / RATE, part / 100, score])
                 frame = max(part, frame + 1)
-            since, stopped = a, b
+            since, stopped, scraps = a, b, 0
     out = [(c.name, began, end, score) for c, _, began, end, score in heard]
     for h in out:
         log(f"  {h[0]:<16} {h[1]:7.2f} s to {h[2]:7.2f} s (match {h[3]:.3f})")
@@ -388,10 +394,11 @@ def hear(rec, cues, log, margins=None):
     return out
 
 
-def goes_on(low, cue, start, since, stopped, at, until):
+def goes_on(low, cue, start, since, stopped, at, until, scraps=0):
     """Whether the sound from sample at (to until) is the cue (its sample 0 at sample start,
     as found where it began) going on where it went silent at sample stopped (after sounding
-    from sample since), held back by Wine for the hole between: (how much later the cue now
+    from sample since, and then scraps samples more between holes), held back by Wine for the
+    holes between: (how much later the cue now
     lies, how long Wine held it back, match, level against the level before; all in samples)
     or None. A cue that had sounded to its end does not go on, and one that starts again from
     its beginning is a new play: its waveform may look like the cue's own ringing, but it is
@@ -426,7 +433,7 @@ def goes_on(low, cue, start, since, stopped, at, until):
         return ncc(seg, cue.low[j:j + n])
     # Wine goes on a little past the sample it stopped at (it drops part of a period). A
     # ringing cue fits itself a period later too, but not at the level it had before.
-    coarse = sorted(((fit(d), d) for d in range(-SLACK, LOST + 1, 2)), reverse=True)
+    coarse = sorted(((fit(d), d) for d in range(-SLACK, LOST + scraps + 1, 2)), reverse=True)
     for score, d in coarse[:8]:
         score, d = max((fit(e), e) for e in (d - 1, d, d + 1))
         if score <= NAMED:

@@ -8,6 +8,7 @@ import os
 import sys
 import tempfile
 import unittest
+import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -145,6 +146,20 @@ class HearTest(unittest.TestCase):
                     self.assertIn(fault, str(caught.exception))
                 else:
                     cues.check_round(heard, 3, list(CUES.values()), lambda _: None)
+
+    def test_recorded(self):
+        """Recordings of the zip run under load (recorded/), each with the cues it holds."""
+        rows = [
+            # 0.78 s into the opening cue Wine sent 6 ms of it between holes of 15 and 20 ms;
+            # then the first flip's card cue cut it.
+            # A hole of 50 ms 0.11 s into the opening cue, before its loudest early moment.
+            ("start-hole-in-its-rise.wav", ["Start.wav", "Fac.wav"]),
+            ("start-scrap-between-holes.wav", ["Start.wav", "Fac.wav"]),
+        ]
+        for name, want in rows:
+            with self.subTest(name), wave.open(os.path.join(HERE, "recorded", name)) as w:
+                rec = array.array("h", w.readframes(w.getnframes()))
+                self.assertEqual([h[0] for h in self.hear(rec)], want)
 
     def test_not_heard(self):
         rows = [
