@@ -42,7 +42,7 @@ def loudness(cue, start, n):
 def loudest_window(cue, n=1323, within=13230):
     """Start of the loudest n samples in the cue's first `within`: the part to align on."""
     best, best_at = -1, 0
-    # From 10 ms on: the monitor may miss a cue's first ms or two (see README).
+    # From 10 ms on: the monitor may miss a cue's first ms or two.
     for at in range(441, max(442, min(within, len(cue) - n)), 441):
         v = loudness(cue, at, n)
         if v > best:
