@@ -9,10 +9,8 @@
 #include "platform/sound/systemsoundplayer.h"
 #include "pulsetap.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMediaDevices>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -95,10 +93,6 @@ int main(int argc, char* argv[])
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
     auto cue = [&](const char* name) { return QDir(folder).filePath(QString::fromLatin1(name)); };
 
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        std::printf("no sound device: every cue is silent\n");
-        return 0;
-    }
     FirstBytes firstBytes;
     pulsetap::listener = &firstBytes;
     SystemSoundPlayer real;
@@ -130,6 +124,8 @@ int main(int argc, char* argv[])
     play("BoxingBell2.wav", 700); // end-of-round bell cut short by the next-round bell
     play("BoxingBell.wav", 2000);
     play("Start.wav", 2800);
+    if (pulsetap::connects == 0)
+        std::printf("no sound server: every cue was silent\n");
     std::printf("buffer %lld bytes\n", static_cast<long long>(firstBytes.bufferBytes()));
     pulsetap::listener = nullptr;
     return 0;

@@ -24,9 +24,8 @@ Instinct countdown and plays a sound cue for each.")
 # and Debian 12's fonts-wine has only bitmap strikes of it (13, 16 and 20 px): with or without
 # that package the program draws Liberation Sans in its place.
 # The platform plug-ins it loads at run time (xcb, the compose input context, the image
-# formats) come with libqt6gui6, which the binary links; sound goes through libpulse, which
-# libQt6Multimedia links, and no Qt Multimedia plug-in is loaded. The cues are decoded by
-# libsndfile1, which the binary links too.
+# formats) come with libqt6gui6, which the binary links; sound goes through libpulse0 and the
+# cues are decoded by libsndfile1, both linked by the binary too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 

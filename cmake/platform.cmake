@@ -4,8 +4,9 @@
 # QOR_PLATFORM, never WIN32 or the system's name:
 #   win    Windows, cross-built with MinGW: files through the Win32 API, the cues through
 #          winmm, the shell through ShellExecute
-#   posix  Linux and other Unix desktops: files through POSIX calls, the cues through Qt
-#          Multimedia and libsndfile, the shell through the desktop's URL handlers
+#   posix  Linux and other Unix desktops: files through POSIX calls, the cues decoded by
+#          libsndfile and played through the sound server's client library (libpulse), the
+#          shell through the desktop's URL handlers
 if(WIN32)
   set(QOR_PLATFORM win)
 else()

@@ -1,6 +1,6 @@
 #pragma once
 // Watches this process's PulseAudio playback streams from outside the program's code: the
-// executable defines the client library's stream calls itself, so the calls Qt Multimedia
+// executable defines the client library's stream calls itself, so the calls the sound engine
 // makes land here first; each is noted and handed on to the library's own function. Include
 // this in exactly one source file of an executable built with ENABLE_EXPORTS (so the
 // libraries it loads find these definitions). Linux only.
@@ -47,6 +47,14 @@ template <typename F> F real(const char* name)
 inline const pa_buffer_attr* bufferAttr(pa_stream* s)
 {
     static const auto f = real<const pa_buffer_attr* (*)(pa_stream*)>("pa_stream_get_buffer_attr");
+    return f(s);
+}
+
+// The name of the sink the stream plays on, once it is ready (call it from a Listener's
+// written(), where it is).
+inline const char* deviceName(pa_stream* s)
+{
+    static const auto f = real<const char* (*)(pa_stream*)>("pa_stream_get_device_name");
     return f(s);
 }
 

@@ -9,11 +9,13 @@
 #                  and the faces the prefix of the faces run stands in for Windows' own with)
 #   deps.sh test   build and run every test (adds clang for the fuzzer and the tools that the
 #                  end-to-end and sound tests start themselves, the Debian packaging tools the
-#                  package test runs, hardening-check from devscripts, and diffoscope, which
-#                  explains a difference between two builds of the same commit)
+#                  package test runs, hardening-check from devscripts, diffoscope, which
+#                  explains a difference between two builds of the same commit, and Qt
+#                  Multimedia for the benchmarks' yardstick window, which plays through
+#                  QSoundEffect)
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-multimedia-dev libgl-dev libsndfile1-dev
+build=(cmake ninja-build g++ pkgconf qt6-base-dev libpulse-dev libgl-dev libsndfile1-dev
        fonts-liberation fonts-wine)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 nsis dpkg-dev xz-utils perl
          xvfb openbox xdotool x11-utils imagemagick tesseract-ocr python3
@@ -22,7 +24,8 @@ test_extra=(clang clang-format-14 libclang-rt-14-dev llvm
             xvfb xauth xdotool libxtst6 x11-utils imagemagick openbox
             at-spi2-core dbus-x11 python3-pyatspi
             pulseaudio pulseaudio-utils sox
-            dpkg-dev lintian appstream desktop-file-utils file devscripts diffoscope-minimal)
+            dpkg-dev lintian appstream desktop-file-utils file devscripts diffoscope-minimal
+            qt6-multimedia-dev)
 
 case "${1:-}" in
   play) want=("${build[@]}") ;;

@@ -1,19 +1,90 @@
 #!/usr/bin/env bash
-# Runs a command with a private PulseAudio server of its own (one null sink), stopped by PID
-# when the command ends, however it ends.   with_sound_server.sh COMMAND [ARGS...]
+# Runs a command with a private PulseAudio server of its own, stopped by PID when the command
+# ends, however it ends.
+#   with_sound_server.sh [--sinks "NAME..."] [--keep-alive] [--late] COMMAND [ARGS...]
+#     --sinks       its null sinks, the first of them the default (one, "cap", unless given)
+#     --keep-alive  a silent stream on each sink: without one a null sink hands its sound on
+#                   in 2-second blocks, and a short stream let go early is never heard there
+#     --late        the server is not started before the command: the command starts it
+# The command may change the server under it, as a player's desktop does, through the script
+# named in QOR_SOUND_SERVER_CTL:
+#   "$QOR_SOUND_SERVER_CTL" start          starts it (with its sinks and keep-alive streams)
+#   "$QOR_SOUND_SERVER_CTL" kill           kills it at once, as a crash would
+#   "$QOR_SOUND_SERVER_CTL" default NAME   makes sink NAME the default output
 set -euo pipefail
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+
+# The pids of the server and its keep-alive streams, one a line, in $runtime/pids.
+kill_all() {
+  local runtime=$1 pid
+  [ -f "$runtime/pids" ] || return 0
+  while read -r pid; do kill -KILL "$pid" 2>/dev/null || true; done <"$runtime/pids"
+  while read -r pid; do
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  done <"$runtime/pids"
+  rm -f "$runtime/pids"
+}
+
+start_server() {
+  local runtime=$1 sinks=$2 keep=$3 s loads=()
+  for s in $sinks; do loads+=(--load="module-null-sink sink_name=$s"); done
+  pulseaudio --daemonize=no --exit-idle-time=-1 --system=false -n \
+    --load=module-native-protocol-unix "${loads[@]}" --load=module-always-sink \
+    --log-target=file:"$runtime/pa.log" </dev/null >/dev/null 2>&1 &
+  echo $! >>"$runtime/pids"
+  disown $!  # killed on purpose: no word from the shell about it
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { echo "the sound server did not start" >&2; return 1; }
+  set -- $sinks
+  pactl set-default-sink "$1"
+  if [ "$keep" = 1 ]; then
+    for s in $sinks; do
+      pacat --playback --raw --format=s16le --rate=44100 --channels=2 \
+        --latency-msec=20 --device="$s" </dev/zero >/dev/null 2>&1 &
+      echo $! >>"$runtime/pids"
+      disown $!
+    done
+  fi
+}
+
+if [ "${1:-}" = --ctl ]; then
+  runtime=$2 what=$3
+  . "$runtime/settings"
+  export XDG_RUNTIME_DIR PULSE_SERVER
+  case $what in
+    start) start_server "$runtime" "$sinks" "$keep" ;;
+    kill) kill_all "$runtime" ;;
+    default) pactl set-default-sink "$4" ;;
+    *) echo "usage: \$QOR_SOUND_SERVER_CTL start|kill|default NAME" >&2; exit 2 ;;
+  esac
+  exit
+fi
+
+sinks=cap keep=0 late=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --sinks) sinks=$2; shift 2 ;;
+    --keep-alive) keep=1; shift ;;
+    --late) late=1; shift ;;
+    *) break ;;
+  esac
+done
+
 runtime=$(mktemp -d); chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime" PULSE_SERVER="unix:$runtime/pulse/native"
 unset PULSE_CLIENTCONFIG
-pa=
+printf 'XDG_RUNTIME_DIR=%q\nPULSE_SERVER=%q\nsinks=%q\nkeep=%q\n' \
+  "$XDG_RUNTIME_DIR" "$PULSE_SERVER" "$sinks" "$keep" >"$runtime/settings"
+ctl="$runtime/ctl"
+printf '#!/bin/sh\nexec bash %q --ctl %q "$@"\n' "$self" "$runtime" >"$ctl"
+chmod +x "$ctl"
+export QOR_SOUND_SERVER_CTL="$ctl"
 cleanup() {
-  if [ -n "$pa" ]; then kill "$pa" 2>/dev/null || true; wait "$pa" 2>/dev/null || true; fi
+  kill_all "$runtime"
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-pulseaudio --daemonize=no --exit-idle-time=-1 --system=false -n \
-  --load=module-native-protocol-unix --load="module-null-sink sink_name=cap" \
-  --load=module-always-sink --log-target=file:"$runtime/pa.log" & pa=$!
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null || { echo "the sound server did not start" >&2; exit 1; }
-"$@"
+[ "$late" = 1 ] || start_server "$runtime" "$sinks" "$keep"
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,8 +1,8 @@
 #pragma once
-// The program's real sound player: the cue player on the machine's sound device.
+// The program's real sound player: the cue player on the sound server's default output.
 
 #include "platform/sound/cueplayer.h"
-#include "platform/sound/qtaudiooutput.h"
+#include "platform/sound/pulseaudiooutput.h"
 
 class SystemSoundPlayer : public SoundPlayer
 {
@@ -12,6 +12,6 @@ class SystemSoundPlayer : public SoundPlayer
     void playSound(const QString& path) override { m_player.playSound(path); }
 
   private:
-    QtAudioOutput m_output; // before m_player, which holds on to it
+    PulseAudioOutput m_output; // before m_player, which holds on to it
     CuePlayer m_player{m_output};
 };

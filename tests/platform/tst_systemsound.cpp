@@ -1,8 +1,9 @@
-// The real sound player where there is no sound server (as on a build machine): it finds no
-// device, so every cue is silent, and neither a playable nor a missing file brings a message
-// of its own; Qt's one line about the missing server is all that is said.
+// The real sound player where there is no sound server (as on a build machine, or a desktop
+// whose sound service has not started yet): every cue is silent, no call waits for a server,
+// and neither a playable nor a missing file brings a message. That it is heard once a server
+// comes is tst_soundserver's to show.
 
-#include "platform/sound/qtaudiooutput.h"
+#include "platform/sound/pulseaudiooutput.h"
 #include "platform/sound/systemsoundplayer.h"
 #include "wavbuilder.h"
 
@@ -23,12 +24,16 @@ class TestSystemSound : public QObject
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.filePath("no-server")));
     }
 
-    void noServerMeansNoDevice() { QVERIFY(!QtAudioOutput().hasDevice()); }
-
-    void noMessageForPlayableOrMissingFiles()
+    void noServerIsNoLink()
     {
-        QTest::failOnWarning(
-            QRegularExpression(QStringLiteral("^(?!PulseAudioService: pa_context_connect)")));
+        PulseAudioOutput out;
+        QTest::qWait(300); // a few tries, each finding nothing
+        QVERIFY(!out.linked());
+    }
+
+    void silentWithoutAWord()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         const QString start = m_dir.filePath(QStringLiteral("Start.wav"));
         QFile file(start);
         QVERIFY(file.open(QIODevice::WriteOnly));
