@@ -8,9 +8,15 @@
 #     --late        the server is not started before the command: the command starts it
 # The command may change the server under it, as a player's desktop does, through the script
 # named in QOR_SOUND_SERVER_CTL:
-#   "$QOR_SOUND_SERVER_CTL" start          starts it (with its sinks and keep-alive streams)
+#   "$QOR_SOUND_SERVER_CTL" start          starts it afresh (its sinks, keep-alive streams)
 #   "$QOR_SOUND_SERVER_CTL" kill           kills it at once, as a crash would
+#   "$QOR_SOUND_SERVER_CTL" pause|resume   stops it and lets it go on: a hanging server
 #   "$QOR_SOUND_SERVER_CTL" default NAME   makes sink NAME the default output
+# A new default output takes with it every stream on the old one, as PulseAudio 16 does (those
+# a person moved by hand as well): `default` puts the keep-alive streams back on their sinks.
+# The server also has a silent microphone, "mic", as its default source, so that the default
+# source does not follow the default output, and a recorder of a sink's monitor (parec
+# --device=NAME.monitor) stays there.
 set -euo pipefail
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
@@ -29,7 +35,8 @@ start_server() {
   local runtime=$1 sinks=$2 keep=$3 s loads=()
   for s in $sinks; do loads+=(--load="module-null-sink sink_name=$s"); done
   pulseaudio --daemonize=no --exit-idle-time=-1 --system=false -n \
-    --load=module-native-protocol-unix "${loads[@]}" --load=module-always-sink \
+    --load=module-native-protocol-unix "${loads[@]}" --load="module-null-source source_name=mic" \
+    --load=module-always-sink \
     --log-target=file:"$runtime/pa.log" </dev/null >/dev/null 2>&1 &
   echo $! >>"$runtime/pids"
   disown $!  # killed on purpose: no word from the shell about it
@@ -37,14 +44,33 @@ start_server() {
   pactl info >/dev/null 2>&1 || { echo "the sound server did not start" >&2; return 1; }
   set -- $sinks
   pactl set-default-sink "$1"
+  pactl set-default-source mic
+  : >"$runtime/keep-alive"
   if [ "$keep" = 1 ]; then
     for s in $sinks; do
       pacat --playback --raw --format=s16le --rate=44100 --channels=2 \
         --latency-msec=20 --device="$s" </dev/zero >/dev/null 2>&1 &
       echo $! >>"$runtime/pids"
+      echo "$! $s" >>"$runtime/keep-alive"
       disown $!
     done
+    for _ in $(seq 100); do
+      [ "$(pactl list short sink-inputs | wc -l)" -ge "$(wc -l <"$runtime/keep-alive")" ] && break
+      sleep 0.05
+    done
   fi
+}
+
+# Makes sink $2 the default output and puts each keep-alive stream back on its own sink.
+set_default() {
+  local runtime=$1 pid sink input
+  pactl set-default-sink "$2"
+  while read -r pid sink; do
+    input=$(pactl list sink-inputs | awk -v pid="$pid" '
+      /^Sink Input #/ { n = substr($3, 2) }
+      $1 == "application.process.id" && $3 == "\"" pid "\"" { print n }')
+    [ -z "$input" ] || pactl move-sink-input "$input" "$sink"
+  done <"$runtime/keep-alive"
 }
 
 if [ "${1:-}" = --ctl ]; then
@@ -52,10 +78,13 @@ if [ "${1:-}" = --ctl ]; then
   . "$runtime/settings"
   export XDG_RUNTIME_DIR PULSE_SERVER
   case $what in
-    start) start_server "$runtime" "$sinks" "$keep" ;;
+    start) kill_all "$runtime"; start_server "$runtime" "$sinks" "$keep" ;;
     kill) kill_all "$runtime" ;;
-    default) pactl set-default-sink "$4" ;;
-    *) echo "usage: \$QOR_SOUND_SERVER_CTL start|kill|default NAME" >&2; exit 2 ;;
+    pause|resume)
+      sig=STOP; [ "$what" = pause ] || sig=CONT
+      while read -r pid; do kill -"$sig" "$pid" 2>/dev/null || true; done <"$runtime/pids" ;;
+    default) set_default "$runtime" "$4" ;;
+    *) echo "usage: \$QOR_SOUND_SERVER_CTL start|kill|pause|resume|default NAME" >&2; exit 2 ;;
   esac
   exit
 fi

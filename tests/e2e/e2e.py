@@ -570,6 +570,11 @@ SCENARIOS = {
 }
 
 
+# The runs with a sound server that changes under the game (soundfollow.py), each under
+# tools/with_sound_server.sh.
+FOLLOW = ["sound-switch", "sound-restart", "sound-late"]
+
+
 def find_exe(prefix, launcher=False):
     """The installed program itself (an ELF file), or the launcher in bin/ that a desktop
     entry starts. Only the install layout's own places are looked at: the prefix may be a
@@ -595,7 +600,7 @@ def main():
     ap.add_argument("--bare", help="for bare-sound: the bench/bare_sound program")
     ap.add_argument("--clicks", type=int, default=40, help="for bare-sound: how many")
     ap.add_argument("scenario", choices=sorted(SCENARIOS) + ["sound", "sound-compressed", "silent",
-                                                             "bare-sound"])
+                                                             "bare-sound"] + FOLLOW)
     args = ap.parse_args()
 
     shots = os.path.join(os.path.abspath(args.artifacts), args.scenario)
@@ -624,6 +629,14 @@ def main():
             desk.start_accessibility()
             soundtest.run_bare(desk, os.path.abspath(args.bare), cue[0], args.clicks, log,
                                shots)
+        elif args.scenario in FOLLOW:
+            import soundfollow
+            exe = find_exe(prefix)
+            desk.start_display()
+            desk.start_accessibility()
+            play = os.path.join(work, "play")
+            os.mkdir(play)
+            soundfollow.run(desk, exe, play, args.scenario, log, shots)
         elif args.scenario in ("sound", "sound-compressed", "silent"):
             import soundtest
             # A copy of the program's own folder (its wave files lie beside it), which the
