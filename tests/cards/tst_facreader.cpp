@@ -290,6 +290,7 @@ class TestFacReader : public QObject
     void diskErrorInUtf16();
     void failureText();
 
+    void missingFile_data();
     void missingFile();
     void folderNamedLikeTheFile();
     void unreadableFile();
@@ -874,9 +875,30 @@ void TestFacReader::fileReadsByteForByte()
     QVERIFY(holdsCard(data.FACs[3], 3));
 }
 
+void TestFacReader::missingFile_data()
+{
+    // What lies in the folder instead: the names a player sees as "fac_data.txt" in an
+    // Explorer that hides extensions.
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("nothing") << QString() << QByteArray();
+    QTest::newRow("fac_data.txt.txt") << "fac_data.txt.txt" << cards(1, 2);
+    // A shell shortcut is a file of its own (this is the start of its header), never followed
+    // when a program opens a name.
+    QTest::newRow("a shortcut, fac_data.txt.lnk")
+        << "fac_data.txt.lnk" << QByteArray("L\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0F", 20);
+}
+
 void TestFacReader::missingFile()
 {
+    QFETCH(QString, present);
+    QFETCH(QByteArray, contents);
     QTemporaryDir dir;
+    if (!present.isEmpty()) {
+        QFile other(dir.filePath(present));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(contents);
+    }
     const QString name = dir.filePath("fac_data.txt");
     GameData data;
     data.facsRead = 7;
