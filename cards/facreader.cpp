@@ -154,6 +154,7 @@ struct Value
     QByteArray bytes;
     qint64 startLine = 0;
     qint64 endLine = 0;
+    bool quoted = false;
     bool unclosedQuote = false;
 };
 
@@ -190,6 +191,7 @@ ValueResult readValue(Scanner& in, Value& value)
     value.bytes.truncate(0); // keeps the buffer for the next value
     value.unclosedQuote = false;
     value.startLine = startLine;
+    value.quoted = c == '"';
     if (c == '"') {
         ++quotes;
         bool afterBreak = false;
@@ -241,6 +243,94 @@ ValueResult readValue(Scanner& in, Value& value)
     return ValueResult::Ok;
 }
 
+// Counts the values on each line, to point at the line at fault. A comma too many or a value
+// lost on one line shifts every later value, and the read fails only near the end of the
+// file, far from that line; in a deck of one card a line, the one line before the failure
+// whose count differs is where to look. Decks whose cards or texts span lines get no guess.
+class LineTally
+{
+  public:
+    // A value just read whole.
+    void add(const Value& value)
+    {
+        if (value.endLine != value.startLine)
+            m_spans = true;
+        if (value.startLine != m_line) {
+            closeLinesBefore(value.startLine);
+            m_line = value.startLine;
+            m_count = 0;
+        }
+        ++m_count;
+        m_blank = m_count == 1 && !value.quoted && value.bytes.isEmpty();
+    }
+
+    // "; line 37 holds 16 values ...", or nothing when the lines before failureLine do not
+    // hold a card each but for one.
+    QString atFault(qint64 failureLine)
+    {
+        closeLinesBefore(failureLine);
+        if (m_spans || m_oddLines != 1 || m_cardLines == 0)
+            return {};
+        const int perCard = int(kFACFields.size());
+        const QString others = m_oddLine > 1 ? QStringLiteral("the lines before it")
+                                             : QStringLiteral("the lines after it");
+        if (m_oddBlank) {
+            return QStringLiteral("; line %1 is blank where %2 hold %3 values: a blank line "
+                                  "counts as one empty value, which moves every later value one "
+                                  "field on")
+                .arg(QString::number(m_oddLine), others, QString::number(perCard));
+        }
+        const int shift = m_oddCount - perCard;
+        const int by = std::abs(shift);
+        QString effect;
+        if (shift > 0) {
+            effect = by == 1 ? QStringLiteral("a comma too many there moves every later value "
+                                              "one field on")
+                             : QStringLiteral("%1 commas too many there move every later value "
+                                              "%1 fields on")
+                                   .arg(by);
+        } else {
+            effect = by == 1 ? QStringLiteral("a comma or value missing there moves every later "
+                                              "value one field back")
+                             : QStringLiteral("%1 commas or values missing there move every "
+                                              "later value %1 fields back")
+                                   .arg(by);
+        }
+        return QStringLiteral("; line %1 holds %2 %3 where %4 hold %5: %6")
+            .arg(QString::number(m_oddLine), QString::number(m_oddCount),
+                 m_oddCount == 1 ? QStringLiteral("value") : QStringLiteral("values"), others,
+                 QString::number(perCard), effect);
+    }
+
+  private:
+    // Lines before line are read to their end: counts them.
+    void closeLinesBefore(qint64 line)
+    {
+        if (m_line == 0 || m_line >= line)
+            return;
+        if (m_count == int(kFACFields.size())) {
+            ++m_cardLines;
+        } else {
+            ++m_oddLines;
+            m_oddLine = m_line;
+            m_oddCount = m_count;
+            m_oddBlank = m_blank;
+        }
+        // Lines between with no value of their own lie inside a value that spans lines.
+        m_line = 0;
+    }
+
+    qint64 m_line = 0; // the line being counted, 0 before the first value
+    int m_count = 0;
+    bool m_blank = false;
+    bool m_spans = false;
+    qint64 m_cardLines = 0;
+    qint64 m_oddLines = 0;
+    qint64 m_oddLine = 0;
+    int m_oddCount = 0;
+    bool m_oddBlank = false;
+};
+
 // A number field's value: the number at the start of the value, rounded to the nearest
 // whole number, halves away from zero; 0 when the value does not start with one.
 double fieldNumber(const QByteArray& bytes)
@@ -269,6 +359,7 @@ std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
     // A byte order mark some editors put at the start of a UTF-8 file is not part of card 1.
     in.skipPrefix("\xEF\xBB\xBF");
     Value value;
+    LineTally lines;
     while (!in.atEnd()) {
         const int n = data.facsRead + 1;
         if (n > kDeckSize) {
@@ -276,8 +367,9 @@ std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
                 9, QStringLiteral("Subscript out of range: the file goes on after card %1, "
                                   "line %2; a deck holds at most %1 cards and nothing may "
                                   "follow the line break of the last one")
-                       .arg(kDeckSize)
-                       .arg(in.line())};
+                           .arg(kDeckSize)
+                           .arg(in.line()) +
+                       lines.atFault(in.line())};
         }
         FACRecord& record = data.FACs[n];
         for (int field = 0; field < int(kFACFields.size()); ++field) {
@@ -300,6 +392,8 @@ std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
                                                   "never closed")
                                        .arg(fieldLabel(field - 1))
                                        .arg(value.startLine);
+                else
+                    description += lines.atFault(field == 0 ? in.line() : value.endLine);
                 return ReadFailure{62, description};
             }
             if (result == ValueResult::TooManyBlanks) {
@@ -320,6 +414,7 @@ std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
                             .arg(kMaxValueBytes)
                             .arg(value.startLine)};
             }
+            lines.add(value);
             const FACField& f = kFACFields[std::size_t(field)];
             if (f.kind == FieldKind::Text) {
                 decodeInto(record.*f.text, value.bytes);

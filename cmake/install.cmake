@@ -2,14 +2,16 @@
 #
 # Linux and other Unix desktops (paths under the install prefix):
 #   libexec/qor-flipper/qor-flipper       the program, with the four wave files beside it
-#   bin/qor-flipper                       launcher: starts the program in a folder that has a
-#                                         fac_data.txt (the current one, else the sample's)
+#   bin/qor-flipper                       launcher: starts the program in the current folder
+#                                         when anything named fac_data.txt is there, else in
+#                                         the sample's
 #   share/qor-flipper/fac_data.txt        the sample deck
 #   share/applications/example.olvarin.qor_flipper.desktop
 #   share/metainfo/example.olvarin.qor_flipper.metainfo.xml
 #   share/icons/hicolor/<n>x<n>/apps/qor-flipper.png
 #   share/man/man6/qor-flipper.6.gz
-#   share/doc/qor-flipper/copyright, changelog.gz, README.md.gz
+#   share/doc/qor-flipper/copyright, changelog.gz, README.md.gz, and docs/ with the
+#                                         screenshots the README shows
 # The Debian package moves the wave files to /etc/qor-flipper/ and links them from the
 # program's folder (package-deb.cmake); every other install keeps them beside the program.
 # Windows (and the zip and the setup program that cpack makes of it), all in one folder:
@@ -172,6 +174,11 @@ else()
                       COMMAND_ERROR_IS_FATAL ANY)")
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz DESTINATION ${destination})
   endforeach()
+  # The pictures the README shows, at the same place beside it, so that none of its links is
+  # dead (the package test follows every one).
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/game-after-flip.png
+                ${PROJECT_SOURCE_DIR}/docs/game-review.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qor-flipper/docs)
 endif()
 
 # `cpack` makes an archive of the same tree, named after the project and its version.

@@ -12,8 +12,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 board game. Every moment of a bout is settled by a FAC, one of 100 numbered
 action cards. QOR Flipper deals them from a shuffled deck, one click at a
 time, walks the three-minute round clock down, rings the bell, turns extra
-cards after the bell, recalls a random card already turned, keeps the Killer
-Instinct countdown and plays a sound cue for each.")
+cards after the bell, recalls a random card already turned and keeps the
+Killer Instinct countdown. It plays a sound cue at the opening, for every
+card turned or recalled, at the end of a round and at the next round.")
 
 # The libraries come from the binary (dpkg-shlibdeps). What it needs without linking to it:
 # - fonts-liberation: the windows are laid out for Arial and Arial Narrow, which fontconfig

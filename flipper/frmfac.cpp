@@ -468,6 +468,10 @@ void frmFac::lblKI_Click()
 void frmFac::cboKI_Click()
 {
     lblKI->setText(cboKI->currentText());
+    // The focus goes back to Flip QOR before the box hides: hidden, the box would hand it on
+    // down the tab order to Pick Random FAC, and the next Space would recall a card instead
+    // of dealing one.
+    cmdFlip->setFocus(Qt::OtherFocusReason);
     cboKI->hide();
 }
 

@@ -61,7 +61,7 @@ class frmFac : public QMainWindow
     // Shows the Killer Instinct list (also Alt+K, or K outside a text field, which then
     // put the keyboard focus in it).
     void lblKI_Click();
-    // Takes the chosen Killer Instinct value and hides the list.
+    // Takes the chosen Killer Instinct value, hides the list and puts the focus on Flip QOR.
     void cboKI_Click();
 
     // The controls, by their names.

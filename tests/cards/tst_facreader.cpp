@@ -53,6 +53,17 @@ QByteArray card(int k)
     return cards(k, k);
 }
 
+// Cards 1..last in the writer's format, but card bent as bend leaves its values.
+QByteArray bentDeck(int last, int bent, const std::function<void(QStringList&)>& bend)
+{
+    return deckFile(1, last, [&](int k) {
+        QStringList values = writtenValues(numberedCard(k));
+        if (k == bent)
+            bend(values);
+        return values;
+    });
+}
+
 // True when entry slot holds card k exactly.
 bool holdsCard(const FACRecord& r, int k)
 {
@@ -259,6 +270,8 @@ class TestFacReader : public QObject
     void wellFormedDecks();
     void failures_data();
     void failures();
+    void lineAtFault_data();
+    void lineAtFault();
     void valueRules_data();
     void valueRules();
     void brokenRecordKeepsFieldsReadBeforeTheFailure();
@@ -277,6 +290,7 @@ class TestFacReader : public QObject
     void diskErrorInUtf16();
     void failureText();
 
+    void missingFile_data();
     void missingFile();
     void folderNamedLikeTheFile();
     void unreadableFile();
@@ -410,6 +424,98 @@ void TestFacReader::failures()
     QCOMPARE(data.facsRead, count);
     for (int k = 1; k <= count; ++k)
         QVERIFY(holdsCard(data.FACs[k], k));
+}
+
+void TestFacReader::lineAtFault_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("count");
+
+    const QString tooMany9 =
+        "Subscript out of range: the file goes on after card 100, line 100; a deck holds at "
+        "most 100 cards and nothing may follow the line break of the last one; ";
+    // Cond's comma outside quotes: the text splits in two.
+    const auto unquotedComma = [](QStringList& v) { v[12] = "Cond 37, with a comma"; };
+    QTest::newRow("one value too many at card 37")
+        << bentDeck(100, 37, unquotedComma) << 9
+        << tooMany9 + "line 37 holds 16 values where the lines before it hold 15: a comma too "
+                      "many there moves every later value one field on"
+        << 100;
+    QTest::newRow("one value too few at card 37")
+        << bentDeck(100, 37, [](QStringList& v) { v.removeAt(6); }) << 62
+        << "Input past end of file: card 100 ends after field 14 (Inj), line 100; line 37 holds "
+           "14 values where the lines before it hold 15: a comma or value missing there moves "
+           "every later value one field back"
+        << 99;
+    QTest::newRow("two trailing commas at card 37")
+        << bentDeck(100, 37,
+                    [](QStringList& v) {
+                        v << ""
+                          << "";
+                    })
+        << 9
+        << tooMany9 + "line 37 holds 17 values where the lines before it hold 15: 2 commas too "
+                      "many there move every later value 2 fields on"
+        << 100;
+    QTest::newRow("one value too many on the first line")
+        << bentDeck(100, 1, [](QStringList& v) { v[12] = "Cond 1, with a comma"; }) << 9
+        << tooMany9 + "line 1 holds 16 values where the lines after it hold 15: a comma too many "
+                      "there moves every later value one field on"
+        << 100;
+    QTest::newRow("blank line among 100 cards")
+        << cards(1, 36) + "\r\n" + cards(37, 100) << 9
+        << "Subscript out of range: the file goes on after card 100, line 101; a deck holds at "
+           "most 100 cards and nothing may follow the line break of the last one; line 37 is "
+           "blank where the lines before it hold 15 values: a blank line counts as one empty "
+           "value, which moves every later value one field on"
+        << 100;
+    QTest::newRow("blank line among 60 cards")
+        << cards(1, 36) + "\r\n" + cards(37, 60) << 62
+        << "Input past end of file: card 61 ends after field 1 (No), line 61; line 37 is blank "
+           "where the lines before it hold 15 values: a blank line counts as one empty value, "
+           "which moves every later value one field on"
+        << 60;
+
+    // No guess where the message already names the fault, or where lines are not cards.
+    QByteArray unclosed = bentDeck(100, 37, [](QStringList& v) { v.removeAt(6); });
+    unclosed.chop(3); // the closing quote of card 100's last text, and the line break
+    unclosed += "\r\n";
+    QTest::newRow("unclosed quote: no guess")
+        << unclosed << 62
+        << "Input past end of file: card 100 ends after field 14 (Inj), line 100; the quote that "
+           "opens field 14 (Inj) on line 100 is never closed"
+        << 99;
+    QByteArray split;
+    for (int k = 1; k <= 100; ++k) {
+        QStringList v = writtenValues(numberedCard(k));
+        if (k == 37)
+            v.removeAt(6);
+        split += (v.mid(0, 7).join(',') + "\r\n" + v.mid(7).join(',') + "\r\n").toUtf8();
+    }
+    QTest::newRow("cards over two lines, one value too few: no guess")
+        << split << 62 << "Input past end of file: card 100 ends after field 14 (Inj), line 200"
+        << 99;
+    QTest::newRow("two lines at fault: no guess")
+        << bentDeck(100, 37, unquotedComma).replace("\"SA 50\"", "\"SA 50\",") << 9
+        << "Subscript out of range: the file goes on after card 100, line 100; a deck holds at "
+           "most 100 cards and nothing may follow the line break of the last one"
+        << 100;
+}
+
+void TestFacReader::lineAtFault()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, number);
+    QFETCH(QString, description);
+    QFETCH(int, count);
+    GameData data;
+    const auto failure = parse(bytes, data);
+    QVERIFY(failure);
+    QCOMPARE(failure->number, number);
+    QCOMPARE(failure->description, description);
+    QCOMPARE(data.facsRead, count);
 }
 
 void TestFacReader::valueRules_data()
@@ -769,9 +875,30 @@ void TestFacReader::fileReadsByteForByte()
     QVERIFY(holdsCard(data.FACs[3], 3));
 }
 
+void TestFacReader::missingFile_data()
+{
+    // What lies in the folder instead: the names a player sees as "fac_data.txt" in an
+    // Explorer that hides extensions.
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("nothing") << QString() << QByteArray();
+    QTest::newRow("fac_data.txt.txt") << "fac_data.txt.txt" << cards(1, 2);
+    // A shell shortcut is a file of its own (this is the start of its header), never followed
+    // when a program opens a name.
+    QTest::newRow("a shortcut, fac_data.txt.lnk")
+        << "fac_data.txt.lnk" << QByteArray("L\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0F", 20);
+}
+
 void TestFacReader::missingFile()
 {
+    QFETCH(QString, present);
+    QFETCH(QByteArray, contents);
     QTemporaryDir dir;
+    if (!present.isEmpty()) {
+        QFile other(dir.filePath(present));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(contents);
+    }
     const QString name = dir.filePath("fac_data.txt");
     GameData data;
     data.facsRead = 7;

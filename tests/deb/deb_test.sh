@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: made from the build with cpack, checked with
 # lintian, appstreamcli, desktop-file-validate and hardening-check, installed with apt-get,
-# played through the end-to-end run from /usr/bin/qor-flipper; then a cue changed where the
-# README says, kept through a reinstall, an upgrade and a removal, and gone with the purge.
+# played through the end-to-end run from /usr/bin/qor-flipper, which also starts the program
+# in a folder where fac_data.txt is no deck (a folder, a named pipe, a dead link) and sees its
+# messages; then a cue changed where the README says, kept through a reinstall, deleted and
+# brought back with the README's command, kept through an upgrade and a removal, and gone with
+# the purge.
 # Whatever happens, the package is purged again when the test ends.
 #   deb_test.sh CPACK BUILD_FOLDER VERSION RUN_E2E ARTIFACTS_FOLDER
 # It installs into the system, so it needs root; it skips (exit 77) without, and when dpkg
@@ -98,7 +101,15 @@ for cue in "${cues[@]}"; do
   [ -f "$root$conf_dir/$cue" ] && [ "$(readlink "$root$program_dir/$cue")" = "$conf_dir/$cue" ] ||
     fail "$program_dir/$cue is not a link to $conf_dir/$cue"
 done
-[ -f "$root/usr/share/doc/qor-flipper/README.md.gz" ] || fail "no README in /usr/share/doc/qor-flipper"
+doc=$root/usr/share/doc/qor-flipper
+[ -f "$doc/README.md.gz" ] || fail "no README in /usr/share/doc/qor-flipper"
+# Every link of the packaged README leads to a file the package carries, or to the web.
+links=$(zcat "$doc/README.md.gz" | grep -oE '\]\([^)]+\)' | sed -E 's/^\]\(//; s/\)$//; s/#.*//' |
+        grep -vE '^(https?:|mailto:|$)' || true)
+for target in $links; do
+  [ -e "$doc/$target" ] || fail "the packaged README links to $target, which the package lacks"
+done
+echo "the packaged README's links, all there: $(echo $links)"
 
 echo "== hardening-check"
 # PIE, stack protector, RELRO and immediate binding must say yes. Its fortify and control-flow
@@ -123,9 +134,32 @@ installed=1
 dpkg-query -W -f='${Status} ${Version}\n' qor-flipper
 [ -x /usr/bin/qor-flipper ] || fail "/usr/bin/qor-flipper was not installed"
 
-echo "== the end-to-end play run on /usr"
-bash "$run_e2e" /usr "$artifacts" play 2>&1 | tee "$artifacts/e2e.txt" ||
-  fail "the end-to-end run on the installed package"
+echo "== the launcher's choice of folder"
+# The installed launcher in a tree of its own, before a stand-in program that tells where it
+# was started: the sample deck's folder only when nothing named fac_data.txt is here.
+fake=$work/launcher
+mkdir -p "$fake/bin" "$fake/libexec/qor-flipper" "$fake/share/qor-flipper"
+cp /usr/bin/qor-flipper "$fake/bin/"
+printf '#!/bin/sh\npwd -P\n' >"$fake/libexec/qor-flipper/qor-flipper"
+chmod +x "$fake/libexec/qor-flipper/qor-flipper"
+for entry in none file folder fifo dead-link; do
+  here=$work/start-$entry
+  mkdir "$here"
+  case $entry in
+    file) cp /usr/share/qor-flipper/fac_data.txt "$here/" ;;
+    folder) mkdir "$here/fac_data.txt" ;;
+    fifo) mkfifo "$here/fac_data.txt" ;;
+    dead-link) ln -s "$here/gone.txt" "$here/fac_data.txt" ;;
+  esac
+  want=$(cd "$here" && pwd -P); [ "$entry" != none ] || want=$(cd "$fake/share/qor-flipper" && pwd -P)
+  got=$(cd "$here" && "$fake/bin/qor-flipper")
+  [ "$got" = "$want" ] || fail "with fac_data.txt $entry the launcher starts in $got, not $want"
+  echo "fac_data.txt $entry: starts in $got"
+done
+
+echo "== the end-to-end runs on /usr"
+bash "$run_e2e" /usr "$artifacts" play data-folder data-fifo data-dead-link 2>&1 |
+  tee "$artifacts/e2e.txt" || fail "the end-to-end run on the installed package"
 grep -qx "\[e2e\] starting /usr/bin/qor-flipper" "$artifacts/e2e.txt" ||
   fail "the run did not start /usr/bin/qor-flipper"
 grep -qx "\[e2e\] running /usr/libexec/qor-flipper/qor-flipper" "$artifacts/e2e.txt" ||
@@ -152,6 +186,21 @@ echo "== apt-get install --reinstall ./$(basename "$deb")"
 (cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall "${keep_mine[@]}" \
   "./$(basename "$deb")")
 kept "reinstalling"
+
+# The player deletes the changed cue and runs the README's command, as it prints it, in the
+# folder of the package file they installed from.
+echo "== the README's command to go back to the package's Fac.wav"
+restore=$(zcat /usr/share/doc/qor-flipper/README.md.gz | grep -e '--force-confmiss' |
+          grep -v '`' | sed 's/^ *//')
+[ "$(wc -l <<<"$restore")" = 1 ] && [[ $restore == "sudo "* ]] ||
+  fail "the README prints no one command with --force-confmiss: $restore"
+echo "$restore"
+rm "$conf_dir/Fac.wav"
+sudo() { "$@"; }  # root already; sudo itself may not be installed
+(cd "$work" && export DEBIAN_FRONTEND=noninteractive && eval "$restore" </dev/null)
+cmp "$conf_dir/Fac.wav" "$root$conf_dir/Fac.wav" || fail "Fac.wav is not the package's again"
+echo "the package's Fac.wav is back"
+cp "$conf_dir/BoxingBell.wav" "$conf_dir/Fac.wav"
 
 # A newer version whose own Fac.wav changed: dpkg has to choose, and keeps the player's.
 echo "== apt-get install of a newer package with another Fac.wav"

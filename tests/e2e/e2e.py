@@ -532,17 +532,35 @@ def scenario_missing_data(desk, exe, work):
     close_by_decoration(desk, frame)
 
 
-def scenario_data_folder(desk, exe, work):
+def not_a_deck(desk, exe, work, make, kind, text, what):
+    """Something named fac_data.txt that is no deck: two messages, then an empty table. Started
+    through the launcher, which must not take the sample deck in its place."""
     cards = qordeck.deck()
     path = os.path.join(work, "fac_data.txt")
-    os.mkdir(path)
-    text = "Error 75 trying to read FACs.\nPath/File access error: " + path + \
-        " is a folder, not a file"
-    v, frame = failing_start(desk, exe, work, text, "folder")
+    make(path)
+    v, frame = failing_start(desk, exe, work, text(path), kind)
     shown = play_on(desk, v, frame, cards, {qordeck.EMPTY_CARD: "empty"})
-    log(f"a folder named fac_data.txt: two error 75 messages, then {len(shown)} flips on an"
-        " empty table")
+    log(f"{what} named fac_data.txt: two messages {text(path).splitlines()[0]!r}, then"
+        f" {len(shown)} flips on an empty table")
     close_by_decoration(desk, frame)
+
+
+def scenario_data_folder(desk, exe, work):
+    not_a_deck(desk, exe, work, os.mkdir, "folder",
+               lambda p: f"Error 75 trying to read FACs.\nPath/File access error: {p} is a folder,"
+               " not a file", "a folder")
+
+
+def scenario_data_fifo(desk, exe, work):
+    not_a_deck(desk, exe, work, os.mkfifo, "fifo",
+               lambda p: f"Error 75 trying to read FACs.\nPath/File access error: {p} is a named"
+               " pipe, not a file", "a named pipe")
+
+
+def scenario_data_dead_link(desk, exe, work):
+    not_a_deck(desk, exe, work, lambda p: os.symlink(os.path.join(work, "gone.txt"), p),
+               "dead-link", lambda p: f"Error 53 trying to read FACs.\nFile not found: {p}",
+               "a link to nothing")
 
 
 def scenario_broken_data(desk, exe, work):
@@ -566,6 +584,8 @@ SCENARIOS = {
     "play": scenario_play,
     "missing-data": scenario_missing_data,
     "data-folder": scenario_data_folder,
+    "data-fifo": scenario_data_fifo,
+    "data-dead-link": scenario_data_dead_link,
     "broken-data": scenario_broken_data,
 }
 
@@ -650,9 +670,10 @@ def main():
             os.mkdir(play)
             soundtest.run(desk, exe, play, args.scenario, log, shots)
         else:
-            # A person starts the launcher; the failing-file runs start the program itself,
-            # since the launcher goes to the sample deck when the folder has no data file.
-            exe = find_exe(prefix, launcher=args.scenario == "play")
+            # A person starts the launcher. The run without a data file starts the program
+            # itself, since the launcher goes to the sample deck when nothing of that name
+            # is in the folder.
+            exe = find_exe(prefix, launcher=args.scenario != "missing-data")
             log(f"starting {exe}")
             desk.start_display()
             desk.start_accessibility()

@@ -279,12 +279,16 @@ void GameWindowTest::killerInstinctChosenWithTheMouse()
 {
     Game g;
     frmFac& w = *g.w;
+    // Two cards out: a Space that reached Pick Random FAC would show one of them.
+    g.flips(2);
     g.click(w.lblKI);
     QVERIFY(w.cboKI->isVisible());
     // While shown the list lies over the Killer Instinct label.
     QWidget* top = w.lblKI->parentWidget()->childAt(w.lblKI->geometry().center());
     QVERIFY(top == w.cboKI || w.cboKI->isAncestorOf(top));
 
+    // A click on the box gives it the focus as it opens the list.
+    w.cboKI->setFocus(Qt::MouseFocusReason);
     w.cboKI->showPopup();
     QAbstractItemView* view = w.cboKI->view();
     QVERIFY(QTest::qWaitForWindowExposed(view->window()));
@@ -294,9 +298,12 @@ void GameWindowTest::killerInstinctChosenWithTheMouse()
     QCOMPARE(w.lblKI->text(), QStringLiteral("3"));
     QVERIFY(w.cboKI->isHidden());
     QCOMPARE(w.cboKI->count(), 10);
+    QCOMPARE(QApplication::focusWidget(), w.cmdFlip);
 
-    g.flip();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(w.lblKI->text(), QStringLiteral("2"));
+    QCOMPARE(w.lblClock->text(), QStringLiteral("2:51"));
+    QVERIFY(!w.imgFAC2->isHidden());
     g.flip();
     QCOMPARE(w.lblKI->text(), QStringLiteral("1"));
     g.flip();
@@ -327,6 +334,7 @@ void GameWindowTest::killerInstinctChosenWithTheKeyboard()
     QTest::keyClick(w.cboKI, Qt::Key(key));
     QCOMPARE(w.lblKI->text(), chosen);
     QVERIFY(w.cboKI->isHidden());
+    QCOMPARE(QApplication::focusWidget(), w.cmdFlip);
 }
 
 void GameWindowTest::killerInstinctFromTheKeyboard_data()
@@ -347,28 +355,44 @@ void GameWindowTest::killerInstinctFromTheKeyboard()
     QFETCH(QString, chosen);
     Game g;
     frmFac& w = *g.w;
+    // Two cards out: a Space that reached Pick Random FAC would show one of them.
+    g.flips(2);
     QVERIFY(w.cmdFlip->hasFocus());
     const QList<QWidget*> tabOrder{w.cmdFlip, w.cmdFlip->nextInFocusChain()};
+    // Every key goes where a player's key goes: to an open list first, else to the focus.
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers held = {}) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (target && target->focusWidget())
+            target = target->focusWidget();
+        QTest::keyClick(target ? target : QApplication::focusWidget(), key, held);
+    };
 
-    QTest::keyClick(w.cmdFlip, Qt::Key_K, Qt::KeyboardModifiers(modifiers));
+    press(Qt::Key_K, Qt::KeyboardModifiers(modifiers));
     QVERIFY(w.cboKI->isVisible());
     QVERIFY(w.cboKI->hasFocus());
     QCOMPARE(w.lblKI->text(), QString());
     if (openList) {
-        QTest::keyClick(w.cboKI, Qt::Key_Down, Qt::AltModifier);
-        QAbstractItemView* view = w.cboKI->view();
-        QTRY_VERIFY(view->isVisible());
+        press(Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(w.cboKI->view()->isVisible());
         // The list opens on its first entry.
-        QTest::keyClick(view, Qt::Key_Down);
-        QTest::keyClick(view, Qt::Key_Down);
-        QTest::keyClick(view, Qt::Key_Return);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
     } else {
-        QTest::keyClick(w.cboKI, Qt::Key_Down);
+        press(Qt::Key_Down);
     }
     QCOMPARE(w.lblKI->text(), chosen);
     QVERIFY(w.cboKI->isHidden());
-    // The countdown runs from the chosen value, and the tab order is as it was.
-    QTest::keyClick(w.cmdFlip, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), w.cmdFlip);
+
+    // Space deals the next card and counts down from the chosen value; the review panel stays
+    // covered, and the tab order is as it was.
+    press(Qt::Key_Space);
+    QCOMPARE(w.lblClock->text(), QStringLiteral("2:51"));
+    QCOMPARE(g.data.facCount, std::int16_t(3));
+    QVERIFY(!w.imgFAC2->isHidden());
+    for (const QString& text : g.reviewTexts())
+        QCOMPARE(text, QString());
     QCOMPARE(w.lblKI->text(), chosen == "1" ? QString() : QString::number(chosen.toInt() - 1));
     QCOMPARE(w.cmdFlip->nextInFocusChain(), tabOrder[1]);
 }

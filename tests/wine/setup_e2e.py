@@ -345,14 +345,18 @@ class Setup:
             own_bell = f.read()
         with open(bell, "wb") as f:
             f.write(own_bell)
-        # And one of setup's own gone missing: the upgrade puts it back.
+        # And one of setup's own gone missing, and a cue the player deleted: the upgrade puts
+        # both back.
         os.remove(os.path.join(self.folder, "README.txt"))
-        self.log("the player changed fac_data.txt and BoxingBell.wav; README.txt went missing")
+        os.remove(os.path.join(self.folder, "Start.wav"))
+        self.log("the player changed fac_data.txt and BoxingBell.wav, deleted Start.wav; "
+                 "README.txt went missing")
         self.install("setup.exe /S over the installed copy")
         check(open(deck, "rb").read() == own_deck, "the upgrade replaced the player's deck")
         check(open(bell, "rb").read() == own_bell, "the upgrade replaced the player's wave file")
         self.check_install(player_own={"fac_data.txt", "BoxingBell.wav"})
-        self.log("the upgrade kept the player's deck and wave file, restored README.txt")
+        self.log("the upgrade kept the player's deck and wave file, put back README.txt and "
+                 "Start.wav")
         return {"fac_data.txt": own_deck, "BoxingBell.wav": own_bell}
 
     # 4. Uninstall.exe /S
