@@ -56,9 +56,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "package version $(field Version), not $version"
 # The libraries come from dpkg-shlibdeps; the fonts are added by hand.
 depends=$(field Depends | tr ',' '\n')
-for dep in libqt6widgets6 libqt6multimedia6 libsndfile1 libc6 fonts-liberation; do
+for dep in libqt6widgets6 libpulse0 libsndfile1 libc6 fonts-liberation; do
   grep -q "^ *$dep\b" <<<"$depends" || fail "Depends lacks $dep: $(field Depends)"
 done
+# The cues go to the sound server through libpulse: Qt Multimedia is not the program's.
+! grep -q "^ *libqt6multimedia6\b" <<<"$depends" || fail "Depends names libqt6multimedia6"
 # Wine's MS Sans Serif is read when it is there, but Debian's does not scale: nothing to gain.
 [ -z "$(field Recommends)" ] || fail "Recommends: $(field Recommends), expected none"
 
