@@ -24,6 +24,25 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 list(TRANSFORM QOR_CUE_FILES PREPEND ${PROJECT_SOURCE_DIR}/resources/sounds/
      OUTPUT_VARIABLE QOR_SOUND_FILES)
 
+# The copyright holder, from LICENSE's own line: the version resources, the setup program, the
+# package's vendor and maintainer all name this one, and the metadata installed as written
+# must name it too.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE QOR_COPYRIGHT REGEX "^Copyright [0-9]+ ")
+string(REGEX REPLACE "^Copyright [0-9]+ " "" QOR_COPYRIGHT_HOLDER "${QOR_COPYRIGHT}")
+if(NOT QOR_COPYRIGHT_HOLDER)
+  message(FATAL_ERROR "LICENSE has no line \"Copyright <year> <holder>\"")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+foreach(file doc/copyright example.olvarin.qor_flipper.metainfo.xml)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/${file} text)
+  string(FIND "${text}" "${QOR_COPYRIGHT_HOLDER}" at)
+  string(FIND "${text}" "QOR Flipper developers" old_name)
+  if(at EQUAL -1 OR NOT old_name EQUAL -1)
+    message(FATAL_ERROR "cmake/${file} must name the copyright holder of LICENSE, "
+                        "${QOR_COPYRIGHT_HOLDER}, and no other")
+  endif()
+endforeach()
+
 if(QOR_PLATFORM STREQUAL "win")
   # The version resource shows the project version in the file's properties.
   set(QOR_ICON_FILE ${PROJECT_SOURCE_DIR}/resources/art/icon.ico)
@@ -177,7 +196,7 @@ endif()
 # `cpack` makes an archive of the same tree, named after the project and its version.
 set(CPACK_PACKAGE_NAME qor-flipper)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Olvarin")
+set(CPACK_PACKAGE_VENDOR "${QOR_COPYRIGHT_HOLDER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Deals the FAC cards of the Korvane II boxing board game")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.olvarin.example/")
 # An archive unless `cpack -G` says otherwise: for Windows players the zip and the setup
