@@ -219,8 +219,15 @@ def record(argv):
     os.makedirs(os.path.join(out, "texts"), exist_ok=True)
     with open(os.path.join(out, "texts", "Qt-EntryPoint.txt"), "w", encoding="utf-8") as f:
         f.write(text)
-    gcc = subprocess.run([build_compiler(toolchain), "--version"], check=True,
-                         capture_output=True, text=True).stdout.splitlines()[0]
+    compiler = build_compiler(toolchain)
+    version = subprocess.run([compiler, "-dumpfullversion"], check=True, capture_output=True,
+                             text=True).stdout.strip()
+    package = subprocess.run(["dpkg-query", "-S", os.path.realpath(compiler)], check=True,
+                             capture_output=True, text=True).stdout.split(":", 1)[0]
+    package_version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], check=True,
+                                     capture_output=True, text=True).stdout
+    gcc = (f"GCC {version} ({os.path.basename(compiler)}, from Debian's {package} "
+           f"{package_version})")
     with open(os.path.join(out, "build.json"), "w", encoding="utf-8") as f:
         json.dump({"configure": configure, "build": build, "install": install,
                    "toolchain": "mingw.cmake", "compiler": gcc,
