@@ -508,13 +508,14 @@ def add_uninstaller(tree):
     out = os.path.join(tree, FOLDER)
     package, version, source = debian_package("/usr/share/nsis")
     copyright = f"/usr/share/doc/{package}/copyright"
-    write(out, "NSIS.txt", f"The setup program and {UNINSTALLER} are made with NSIS, from the "
-          f"Debian package {package} {version}, whose copyright file follows as Debian "
-          f"installs it ({copyright}).\n\n" + read(copyright))
+    write(out, "NSIS.txt", wrap(f"The setup program and {UNINSTALLER} are made with NSIS, "
+                                f"from the Debian package {package} {version}, whose "
+                                f"copyright file follows as Debian installs it ({copyright}).")
+          + "\n\n" + read(copyright))
     blocks = read_blocks(os.path.join(out, INDEX))
     head, entries = blocks[:2], [b for b in blocks[2:] if b[0] != UNINSTALLER]
-    entries.append(Entry(UNINSTALLER, "written by the setup program: " + KNOWN[source].what,
-                         ["NSIS.txt"]).text().split("\n"))
+    entries.append(Entry(UNINSTALLER, f"{KNOWN[source].what}, from Debian's {package} "
+                         f"{version}", ["NSIS.txt"]).text().split("\n"))
     entries.sort(key=lambda b: b[0].lower())
     write(out, INDEX, "\n\n".join("\n".join(b) for b in head + entries))
 
