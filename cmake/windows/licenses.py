@@ -402,7 +402,8 @@ def program_entry(args, qt_dlls, debian):
             notices = debian.add(path, name)
         groups.setdefault(tuple(notices), []).append(name)
     startup = merge(*[n for n, names in groups.items() if set(names) & set(STARTUP)])
-    if len([s for s in STARTUP if any(s in names for names in groups.values())]) != 2:
+    linked_names = {n for names in groups.values() for n in names}
+    if not set(STARTUP) <= linked_names:
         raise SystemExit(f"licenses.py: {args.link_map} has not both of {STARTUP}: a MinGW map?")
     linked = sorted(((names, list(n)) for n, names in groups.items()), key=lambda g: g[1])
     notices = merge(["QOR-Flipper.txt"], *[list(n) for n in sorted(groups)])
