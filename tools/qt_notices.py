@@ -15,13 +15,15 @@ Writes DIR/qt-notices.json (the source tarball's name and SHA-256 and the packag
 the DLLs it is built into) and the licence texts those packages name, with Qt's own LGPL-3 and
 GPL-3, under DIR/texts/. Needs the build tree configured only: nothing is built.
 
-    qt_notices.py record DIR TARBALL TOOLCHAIN :: CONFIGURE... :: BUILD... :: INSTALL...
+    qt_notices.py record DIR TARBALL TOOLCHAIN CONFIG_OPT|- :: CONFIGURE... :: BUILD... :: INSTALL...
 
 Adds to the notices in DIR what a release needs to publish Qt's source beside the program:
 the tarball itself (refused unless its SHA-256 is the one the notices recorded), the commands
 that built it, as run, with the toolchain file they name (DIR/build.json, DIR/mingw.cmake), and
 the notice of Qt's EntryPoint library, which a GUI program links statically, from the
-tarball's own source (its copyright lines and Qt's BSD-3-Clause text).
+tarball's own source (its copyright lines and Qt's BSD-3-Clause text). CONFIG_OPT, the
+config.opt in which Qt's configure wrote the arguments it was given, must hold CONFIGURE's
+arguments when the build folder is still there.
 """
 import argparse
 import concurrent.futures
@@ -191,11 +193,12 @@ def entrypoint_notice(tarball):
 
 
 def record(argv):
-    """qt_notices.py record DIR TARBALL TOOLCHAIN :: CONFIGURE... :: BUILD... :: INSTALL..."""
-    if len(argv) < 3 or argv[3:].count("::") != 3 or argv[3] != "::":
+    """qt_notices.py record DIR TARBALL TOOLCHAIN CONFIG_OPT|- :: CONFIGURE... :: BUILD... ::
+    INSTALL..."""
+    if len(argv) < 4 or argv[4:].count("::") != 3 or argv[4] != "::":
         raise SystemExit(record.__doc__)
-    out, tarball, toolchain = argv[:3]
-    rest = argv[4:]
+    out, tarball, toolchain, config_opt = argv[:4]
+    rest = argv[5:]
     commands = []
     while "::" in rest:
         i = rest.index("::")
@@ -203,6 +206,11 @@ def record(argv):
         rest = rest[i + 1:]
     commands.append(rest)
     configure, build, install = commands
+    if config_opt != "-":
+        with open(config_opt, encoding="utf-8") as f:
+            given = f.read().splitlines()
+        if given != configure[1:]:
+            raise SystemExit(f"{config_opt} says configure ran with {given}, not {configure[1:]}")
     notices_file = os.path.join(out, "qt-notices.json")
     with open(notices_file, encoding="utf-8") as f:
         notices = json.load(f)

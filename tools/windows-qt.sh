@@ -112,7 +112,11 @@ record_build() {
   local toolchain
   toolchain=$(mktemp)
   write_toolchain "$toolchain"
-  python3 "$here/qt_notices.py" record "$notices" "$tarball" "$toolchain" \
+  # Qt's configure writes the arguments it was given in config.opt: while the build folder is
+  # there, the record must match it.
+  local given="$work/build/config.opt"
+  [ -f "$given" ] || given=-
+  python3 "$here/qt_notices.py" record "$notices" "$tarball" "$toolchain" "$given" \
     :: "${configure_cmd[@]}" :: "${build_cmd[@]}" :: "${install_cmd[@]}" >&2
   rm -f "$toolchain"
 }
