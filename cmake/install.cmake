@@ -50,11 +50,6 @@ if(QOR_PLATFORM STREQUAL "win")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/qor-flipper.rc.in
                  ${CMAKE_CURRENT_BINARY_DIR}/qor-flipper.rc @ONLY)
   target_sources(qor-flipper PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/qor-flipper.rc)
-  # The linker's map of the program: which objects and archive members it put in, read by the
-  # licenses folder's step (every one of others gets its notice).
-  set(QOR_LINK_MAP ${CMAKE_CURRENT_BINARY_DIR}/qor-flipper.map)
-  target_link_options(qor-flipper PRIVATE "LINKER:-Map=${QOR_LINK_MAP}")
-  set_property(TARGET qor-flipper APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${QOR_LINK_MAP})
 
   # One folder, as a player unpacks it: the program, the wave files, the sample deck, the Qt
   # libraries and plugins it loads, and the compiler's runtime.
