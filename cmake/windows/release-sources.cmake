@@ -2,8 +2,11 @@
 # them the complete source they were built from, which is published with them: ours at the
 # commit (made when the tree was laid out, licenses\Qt.txt names it) and Qt's tarball as it
 # was built, checked once more against the SHA-256 that Qt's notices recorded.
+# Where cpack puts the packages (its -B, else the build folder); CPACK_PACKAGE_FILES still lie
+# in cpack's staging folder at this point.
+set(out "${CPACK_PACKAGE_DIRECTORY}")
 list(GET CPACK_PACKAGE_FILES 0 package)
-get_filename_component(out "${package}" DIRECTORY)
+get_filename_component(package "${package}" NAME)
 
 if(NOT EXISTS "${CPACK_QOR_SOURCE_TARBALL}")
   if("$ENV{QOR_PACK_UNCOMMITTED}" STREQUAL 1)
