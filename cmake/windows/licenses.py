@@ -462,8 +462,9 @@ def main():
     write(out, "Qt-GPL-3.0.txt", read(os.path.join(args.qt, "texts", qt["gpl"])))
     write(out, "Qt-EntryPoint.txt", wrap(
         f"Qt {args.qt_version}'s EntryPoint library (libQt6EntryPoint.a), linked into "
-        f"{args.program}, is made from {build['entrypoint']['source']} of Qt's source, whose "
-        f"{build['entrypoint']['license']}; we use it under the BSD 3-Clause licence:") +
+        f"{args.program}, is made from {build['entrypoint']['source']} of Qt's source, "
+        "offered under " + build["entrypoint"]["license"].split(":", 1)[-1].strip() +
+        "; we use it under the BSD 3-Clause licence:") +
         "\n\n" + read(os.path.join(args.qt, "texts", build["entrypoint"]["text"])))
     write(out, "Qt.txt", qt_notice(qt, build, args, qt_files, tarball))
     write(out, "Qt-third-party.txt", third_party(qt, packages, shipped, args))
