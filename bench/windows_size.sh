@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The download sizes of the Windows packages: the zip, the setup program and the unpacked
-# folder, file by file (each file's size unpacked and in the zip), largest first, in MB of
-# 10^6 bytes as the goals are set (zip <= 10 MB, unpacked <= 25 MB, setup < 14.1 MB).
+# The download sizes of the Windows release: the files published together (the zip and the
+# setup program, which a player downloads one of, and apart from them the source they were
+# built from, ours and Qt's), then the unpacked folder, file by file (each file's size unpacked
+# and in the zip), largest first, in MB of 10^6 bytes as the goals are set (zip <= 10 MB,
+# unpacked <= 25 MB, setup < 14.1 MB). Packing needs a committed checkout (the source tarball).
 #   bash bench/windows_size.sh [BUILD_DIR]    (default build-win, as tools/windows-test.sh
 #                                             leaves it; packs it with cpack first)
 set -euo pipefail
@@ -16,8 +18,15 @@ trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work"
 
 mb() { awk -v b="$1" 'BEGIN { printf "%.2f", b / 1e6 }'; }
-echo "$(basename "$zip"): $(mb "$(stat -c %s "$zip")") MB"
-echo "$(basename "$setup"): $(mb "$(stat -c %s "$setup")") MB"
+size() { printf '%9s MB  %s\n' "$(mb "$(stat -c %s "$1")")" "$(basename "$1")"; }
+echo "The release, for the player (one of the two):"
+size "$zip"
+size "$setup"
+echo "and beside it, the source it was built from:"
+for f in "$build"/qor-flipper-*-source.tar.xz "$build"/qt6-base_*.orig.tar.*; do
+  [ -f "$f" ] && size "$f" || echo "   (missing: $f)"
+done
+echo
 unpacked=$(find "$work" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
 echo "unpacked: $(mb "$unpacked") MB in $(find "$work" -type f | wc -l) files"
 echo

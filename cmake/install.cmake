@@ -16,7 +16,8 @@
 # program's folder (package-deb.cmake); every other install keeps them beside the program.
 # Windows (and the zip and the setup program that cpack makes of it), all in one folder:
 # qor-flipper.exe, the four wave files, fac_data.txt, README.txt, the Qt DLLs with platforms/
-# and styles/, and the MinGW runtime DLLs.
+# and styles/, the MinGW runtime DLLs and licenses/. Beside the zip and the setup program, cpack
+# puts the source they were built from: ours (release/, made here) and Qt's.
 
 include(GNUInstallDirs)
 # Folders readable by all whatever the umask of whoever installs or packages.
@@ -25,6 +26,25 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 list(TRANSFORM QOR_CUE_FILES PREPEND ${PROJECT_SOURCE_DIR}/resources/sounds/
      OUTPUT_VARIABLE QOR_SOUND_FILES)
+
+# The copyright holder, from LICENSE's own line: the version resources, the setup program, the
+# package's vendor and maintainer all name this one, and the metadata installed as written
+# must name it too.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE QOR_COPYRIGHT REGEX "^Copyright [0-9]+ ")
+string(REGEX REPLACE "^Copyright [0-9]+ " "" QOR_COPYRIGHT_HOLDER "${QOR_COPYRIGHT}")
+if(NOT QOR_COPYRIGHT_HOLDER)
+  message(FATAL_ERROR "LICENSE has no line \"Copyright <year> <holder>\"")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+foreach(file doc/copyright example.olvarin.qor_flipper.metainfo.xml)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/${file} text)
+  string(FIND "${text}" "${QOR_COPYRIGHT_HOLDER}" at)
+  string(FIND "${text}" "QOR Flipper developers" old_name)
+  if(at EQUAL -1 OR NOT old_name EQUAL -1)
+    message(FATAL_ERROR "cmake/${file} must name the copyright holder of LICENSE, "
+                        "${QOR_COPYRIGHT_HOLDER}, and no other")
+  endif()
+endforeach()
 
 if(QOR_PLATFORM STREQUAL "win")
   # The version resource shows the project version in the file's properties.
@@ -75,9 +95,32 @@ if(QOR_PLATFORM STREQUAL "win")
   add_custom_target(qor-runtime ALL DEPENDS ${runtime_files})
   install(FILES ${runtime_files} DESTINATION .)
 
+  # Our source at the commit, published beside the zip and the setup program: made when the
+  # tree is laid out, since Qt.txt names it with its SHA-256. tools/source-tarball.sh refuses a
+  # checkout with uncommitted changes; QOR_PACK_UNCOMMITTED=1 in the environment packs such a
+  # build for testing anyway, without a source tarball, and Qt.txt then says it is no release.
+  set(QOR_RELEASE_DIR ${CMAKE_CURRENT_BINARY_DIR}/release)
+  set(QOR_SOURCE_TARBALL ${QOR_RELEASE_DIR}/qor-flipper-${PROJECT_VERSION}-source.tar.xz)
+  install(CODE "
+    file(REMOVE \"${QOR_SOURCE_TARBALL}\")
+    execute_process(COMMAND bash \"${PROJECT_SOURCE_DIR}/tools/source-tarball.sh\"
+                      \"${PROJECT_SOURCE_DIR}\" ${PROJECT_VERSION} \"${QOR_RELEASE_DIR}\"
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE why)
+    set(QOR_SOURCE_ARG \"${QOR_SOURCE_TARBALL}\")
+    if(NOT rc EQUAL 0)
+      if(\"\$ENV{QOR_PACK_UNCOMMITTED}\" STREQUAL 1)
+        message(WARNING \"\${why}Packed anyway for testing (QOR_PACK_UNCOMMITTED=1), without \"
+                        \"a source tarball: this is no release.\")
+        set(QOR_SOURCE_ARG none)
+      else()
+        message(FATAL_ERROR \"\${why}(QOR_PACK_UNCOMMITTED=1 packs it for testing only.)\")
+      endif()
+    endif()")
+
   # The licenses folder, last, when every file it names is in place: our licence, Qt's (from
-  # the notices tools/windows-qt.sh keeps beside our Qt: the source, the configure line, the
-  # third-party code in each DLL) and the runtime's (Debian's copyright files).
+  # the notices tools/windows-qt.sh keeps beside our Qt: the source and the commands that built
+  # it, the third-party code in each DLL, the EntryPoint library), what the linker put into the
+  # program (its map) and the runtime's (Debian's copyright files).
   if(DEFINED QT6_INSTALL_PREFIX)
     set(qt_prefix ${QT6_INSTALL_PREFIX})
   else()
@@ -85,20 +128,27 @@ if(QOR_PLATFORM STREQUAL "win")
   endif()
   set(QOR_QT_NOTICES ${qt_prefix}/notices CACHE PATH
       "The notices of the Qt for Windows the build uses (tools/windows-qt.sh makes them)")
-  if(NOT EXISTS ${QOR_QT_NOTICES}/qt-notices.json)
-    message(WARNING "No Qt notices in ${QOR_QT_NOTICES}: the Windows folder lacks Qt's "
-                    "(tools/windows-qt.sh makes them beside its Qt)")
+  if(NOT EXISTS ${QOR_QT_NOTICES}/build.json)
+    message(WARNING "No Qt notices with its source in ${QOR_QT_NOTICES}: the Windows folder "
+                    "cannot be packed (tools/windows-qt.sh keeps them beside its Qt)")
   endif()
   find_program(QOR_PYTHON python3 REQUIRED)
   set(QOR_OWN_FILES qor-flipper.exe README.txt ${QOR_PLAYER_FILES})
-  set(QOR_CONTACT "qor-flipper@olvarin.example")
   install(CODE "
     execute_process(COMMAND \"${QOR_PYTHON}\" \"${CMAKE_CURRENT_LIST_DIR}/windows/licenses.py\"
       --tree \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\" --ours ${QOR_OWN_FILES}
+      --program qor-flipper.exe --link-map \"${QOR_LINK_MAP}\" --build-dir \"${PROJECT_BINARY_DIR}\"
       --license \"${PROJECT_SOURCE_DIR}/LICENSE\" --qt \"${QOR_QT_NOTICES}\"
-      --qt-version ${Qt6_VERSION} --contact ${QOR_CONTACT} --homepage https://www.olvarin.example/
-      --runtime ${QOR_RUNTIME_ARGS} --gpl3 /usr/share/common-licenses/GPL-3 --nsis
+      --qt-version ${Qt6_VERSION}
+      --source-tarball \"\${QOR_SOURCE_ARG}\"
+      --runtime ${QOR_RUNTIME_ARGS} --gpl3 /usr/share/common-licenses/GPL-3
       COMMAND_ERROR_IS_FATAL ANY)")
+  # For cpack's scripts (windows/setup-licenses.cmake, windows/release-sources.cmake).
+  set(CPACK_QOR_PYTHON ${QOR_PYTHON})
+  set(CPACK_QOR_LICENSES ${CMAKE_CURRENT_LIST_DIR}/windows/licenses.py)
+  set(CPACK_QOR_SOURCE_TARBALL ${QOR_SOURCE_TARBALL})
+  get_filename_component(CPACK_QOR_SOURCE_NAME ${QOR_SOURCE_TARBALL} NAME)
+  set(CPACK_QOR_QT_NOTICES ${QOR_QT_NOTICES})
 else()
   set(QOR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/qor-flipper)
   set(QOR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/qor-flipper)
@@ -184,7 +234,7 @@ endif()
 # `cpack` makes an archive of the same tree, named after the project and its version.
 set(CPACK_PACKAGE_NAME qor-flipper)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Olvarin")
+set(CPACK_PACKAGE_VENDOR "${QOR_COPYRIGHT_HOLDER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Deals the FAC cards of the Korvane II boxing board game")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.olvarin.example/")
 # An archive unless `cpack -G` says otherwise: for Windows players the zip and the setup

@@ -2,7 +2,7 @@
 # tree under /usr. Included from install.cmake before CPack, on Linux and other Unix only.
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Olvarin <qor-flipper@olvarin.example>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QOR_COPYRIGHT_HOLDER} <qor-flipper@olvarin.example>")
 # Not "games": Debian keeps that section for programs in /usr/games, and this one is started
 # as qor-flipper from /usr/bin like any other desktop program.
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

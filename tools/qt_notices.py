@@ -2,7 +2,7 @@
 """The notices of the third-party code built into our Qt for Windows, from a configured Qt
 build tree and its source.
 
-    qt_notices.py --source SRC --build BUILD --tarball TARBALL --configure 'LINE' --out DIR
+    qt_notices.py --source SRC --build BUILD --tarball TARBALL --out DIR
 
 Qt's own qtattributionsscanner lists every third-party package of the source tree (its
 qt_attribution.json files). A package is kept for each DLL that the build makes with its code
@@ -11,9 +11,19 @@ dependency list: a .c file pulled in by #include counts, one behind a switched-o
 not) or compiled in as a resource; for a package that names its files, any of those, headers
 too (the locale tables are one). A folder's headers alone only declare what lives elsewhere.
 
-Writes DIR/qt-notices.json (the source, the configure line and the packages, each with the
-DLLs it is built into) and the licence texts those packages name, with Qt's own LGPL-3 and
+Writes DIR/qt-notices.json (the source tarball's name and SHA-256 and the packages, each with
+the DLLs it is built into) and the licence texts those packages name, with Qt's own LGPL-3 and
 GPL-3, under DIR/texts/. Needs the build tree configured only: nothing is built.
+
+    qt_notices.py record DIR TARBALL TOOLCHAIN CONFIG_OPT|- :: CONFIGURE... :: BUILD... :: INSTALL...
+
+Adds to the notices in DIR what a release needs to publish Qt's source beside the program:
+the tarball itself (refused unless its SHA-256 is the one the notices recorded), the commands
+that built it, as run, with the toolchain file they name (DIR/build.json, DIR/mingw.cmake), and
+the notice of Qt's EntryPoint library, which a GUI program links statically, from the
+tarball's own source (its copyright lines and Qt's BSD-3-Clause text). CONFIG_OPT, the
+config.opt in which Qt's configure wrote the arguments it was given, must hold CONFIGURE's
+arguments when the build folder is still there.
 """
 import argparse
 import concurrent.futures
@@ -25,6 +35,7 @@ import shlex
 import shutil
 import subprocess
 import sys
+import tarfile
 
 SCANNER = "/usr/lib/qt6/libexec/qtattributionsscanner"
 # A C or C++ compile: the command starts with the compiler and holds -c.
@@ -154,12 +165,102 @@ def sha256(path):
     return h.hexdigest()
 
 
+ENTRYPOINT = "src/entrypoint/qtentrypoint_win.cpp"
+BSD = "LICENSES/BSD-3-Clause.txt"
+
+
+def entrypoint_notice(tarball):
+    """The EntryPoint library's notice: its source's copyright and SPDX lines, and the BSD
+    text of the same tarball with its copyright template line filled from them."""
+    found = {}
+    with tarfile.open(tarball, "r:xz") as tar:
+        for member in tar:
+            path = member.name.split("/", 1)[-1]
+            if path in (ENTRYPOINT, BSD):
+                found[path] = tar.extractfile(member).read().decode("utf-8")
+            if len(found) == 2:
+                break
+    if len(found) != 2:
+        raise SystemExit(f"{tarball}: no {ENTRYPOINT} or {BSD}")
+    head = [l[2:].strip() for l in found[ENTRYPOINT].splitlines() if l.startswith("//")]
+    copyright = [l for l in head if l.startswith("Copyright")]
+    spdx = [l for l in head if l.startswith("SPDX-License-Identifier:")]
+    if not copyright or not spdx or "BSD-3-Clause" not in spdx[0]:
+        raise SystemExit(f"{ENTRYPOINT}: no copyright line or no BSD-3-Clause in {head[:3]}")
+    body = [l for l in found[BSD].splitlines() if not l.startswith("Copyright (c) <year>")]
+    text = "\n".join(copyright) + "\n\n" + "\n".join(body).strip() + "\n"
+    return text, spdx[0], copyright
+
+
+def record(argv):
+    """qt_notices.py record DIR TARBALL TOOLCHAIN CONFIG_OPT|- :: CONFIGURE... :: BUILD... ::
+    INSTALL..."""
+    if len(argv) < 4 or argv[4:].count("::") != 3 or argv[4] != "::":
+        raise SystemExit(record.__doc__)
+    out, tarball, toolchain, config_opt = argv[:4]
+    rest = argv[5:]
+    commands = []
+    while "::" in rest:
+        i = rest.index("::")
+        commands.append(rest[:i])
+        rest = rest[i + 1:]
+    commands.append(rest)
+    configure, build, install = commands
+    if config_opt != "-":
+        with open(config_opt, encoding="utf-8") as f:
+            given = f.read().splitlines()
+        if given != configure[1:]:
+            raise SystemExit(f"{config_opt} says configure ran with {given}, not {configure[1:]}")
+    notices_file = os.path.join(out, "qt-notices.json")
+    with open(notices_file, encoding="utf-8") as f:
+        notices = json.load(f)
+    name = os.path.basename(tarball)
+    if name != notices["tarball"] or sha256(tarball) != notices["sha256"]:
+        raise SystemExit(f"{tarball} is not the {notices['tarball']} with SHA-256 "
+                         f"{notices['sha256']} that this Qt was built from")
+    copy = os.path.join(out, name)
+    if not os.path.isfile(copy) or sha256(copy) != notices["sha256"]:
+        shutil.copyfile(tarball, copy + ".tmp")
+        os.replace(copy + ".tmp", copy)
+    shutil.copyfile(toolchain, os.path.join(out, "mingw.cmake"))
+    text, spdx, copyright = entrypoint_notice(tarball)
+    os.makedirs(os.path.join(out, "texts"), exist_ok=True)
+    with open(os.path.join(out, "texts", "Qt-EntryPoint.txt"), "w", encoding="utf-8") as f:
+        f.write(text)
+    compiler = build_compiler(toolchain)
+    version = subprocess.run([compiler, "-dumpfullversion"], check=True, capture_output=True,
+                             text=True).stdout.strip()
+    package = subprocess.run(["dpkg-query", "-S", os.path.realpath(compiler)], check=True,
+                             capture_output=True, text=True).stdout.split(":", 1)[0]
+    package_version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], check=True,
+                                     capture_output=True, text=True).stdout
+    gcc = (f"GCC {version} ({os.path.basename(compiler)}, from Debian's {package} "
+           f"{package_version})")
+    with open(os.path.join(out, "build.json"), "w", encoding="utf-8") as f:
+        json.dump({"configure": configure, "build": build, "install": install,
+                   "toolchain": "mingw.cmake", "compiler": gcc,
+                   "entrypoint": {"source": ENTRYPOINT, "license": spdx,
+                                  "copyright": copyright, "text": "Qt-EntryPoint.txt"}},
+                  f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def build_compiler(toolchain):
+    with open(toolchain, encoding="utf-8") as f:
+        m = re.search(r"CMAKE_CXX_COMPILER\s+(\S+)\)", f.read())
+    if not m:
+        raise SystemExit(f"{toolchain}: no CMAKE_CXX_COMPILER")
+    return m.group(1)
+
+
 def main():
+    if sys.argv[1:2] == ["record"]:
+        record(sys.argv[2:])
+        return
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
     ap.add_argument("--build", required=True)
     ap.add_argument("--tarball", required=True)
-    ap.add_argument("--configure", required=True, help="the configure line, as one string")
     ap.add_argument("--out", required=True)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     args = ap.parse_args()
@@ -202,7 +303,6 @@ def main():
     notices = {
         "tarball": os.path.basename(args.tarball),
         "sha256": sha256(args.tarball),
-        "configure": args.configure,
         "dlls": sorted(built),
         "lgpl": "Qt-LGPL-3.0.txt",
         "gpl": "Qt-GPL-3.0.txt",

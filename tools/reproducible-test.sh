@@ -4,8 +4,10 @@
 # for byte; diffoscope explains any difference. Only the program is built, not the tests or the
 # benchmarks.
 #   reproducible-test.sh deb            the Debian package
-#   reproducible-test.sh windows QT     the zip and the setup program, against the Windows Qt
-#                                       in QT (what tools/windows-qt.sh prints)
+#   reproducible-test.sh windows QT     the zip, the setup program and our source tarball
+#                                       published beside them (with Qt's, copied as it is),
+#                                       against the Windows Qt in QT (what tools/windows-qt.sh
+#                                       prints)
 # SOURCE_DATE_EPOCH is the commit's time, for the build (the resource compiler stores it as
 # each embedded file's time) and for cpack (member times). The umask is 022, as
 # dpkg-buildpackage sets it: cpack gives the .deb's ar members the modes its own intermediate
@@ -55,6 +57,12 @@ echo "== $kind: second build, in another clone"
 build second-clone-of-the-same-commit
 
 status=0
+if [ "$kind" = windows ]; then
+  # The release is the packages and the source beside them: all must be there to compare.
+  for want in '*-win64.zip' '*-win64-setup.exe' '*-source.tar.xz' 'qt6-base_*.orig.tar.*'; do
+    ls "$work"/first.out/$want >/dev/null 2>&1 || { echo "FAILED: no $want made"; status=1; }
+  done
+fi
 for a in "$work"/first.out/*; do
   name=$(basename "$a")
   b=$work/second-clone-of-the-same-commit.out/$name

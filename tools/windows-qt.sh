@@ -73,6 +73,18 @@ find_tarball() {
   fi
 }
 
+# qt_commands SRC WORK PREFIX: the commands that build Qt from the source unpacked in SRC, in
+# WORK/build, for PREFIX: configure_cmd, build_cmd (run with -j) and install_cmd. The build runs
+# them and the notices record them (record_build), so the published line is the one that ran.
+qt_commands() {
+  local source=$1 work=$2 install_prefix=$3
+  configure_cmd=("$source/configure" -prefix "$install_prefix" "${configure_line[@]}" -- -G Ninja
+    -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake"
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+  build_cmd=(cmake --build .)
+  install_cmd=(cmake --install . --strip)
+}
+
 # configure_qt WORK PREFIX: unpacks the source into WORK and configures it in WORK/build.
 configure_qt() {
   local work=$1 install_prefix=$2
@@ -80,21 +92,41 @@ configure_qt() {
   src=$(find "$work" -maxdepth 1 -mindepth 1 -type d | head -n1)
   write_toolchain "$work/mingw.cmake"
   mkdir -p "$work/build"
-  (cd "$work/build" && "$src/configure" -prefix "$install_prefix" "${configure_line[@]}" -- -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1) \
+  qt_commands "$src" "$work" "$install_prefix"
+  (cd "$work/build" && "${configure_cmd[@]}" >"$work/configure.log" 2>&1) \
     || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 }
 
+# record_build NOTICES: beside the notices, what publishing Qt's source with the release needs
+# (tools/qt_notices.py record): the tarball itself, checked against the SHA-256 the notices
+# hold; the commands of the build in "$cache/work-$key" for "$prefix.tmp", as run, with the
+# toolchain file; the EntryPoint library's notice. For a tree built before this was kept, the
+# same commands are made again: the key holds the configure line and the toolchain's version,
+# so a tree under this key was built with exactly these.
+record_build() {
+  local notices=$1 top
+  top=$(tar -tf "$tarball" 2>/dev/null | head -n1 || true)
+  [ -n "$top" ] || { echo "cannot list $tarball" >&2; exit 1; }
+  local work="$cache/work-$key"
+  qt_commands "$work/${top%%/*}" "$work" "$prefix.tmp"
+  local toolchain
+  toolchain=$(mktemp)
+  write_toolchain "$toolchain"
+  # Qt's configure writes the arguments it was given in config.opt: while the build folder is
+  # there, the record must match it.
+  local given="$work/build/config.opt"
+  [ -f "$given" ] || given=-
+  python3 "$here/qt_notices.py" record "$notices" "$tarball" "$toolchain" "$given" \
+    :: "${configure_cmd[@]}" :: "${build_cmd[@]}" :: "${install_cmd[@]}" >&2
+  rm -f "$toolchain"
+}
+
 # make_notices WORK OUT: the notices of what the configure line builds into each DLL
-# (tools/qt_notices.py: the tarball, the configure line, the third-party code and its
-# licences), made from the configured tree in WORK; the Windows build puts them in its
-# licenses folder.
+# (tools/qt_notices.py: the tarball, the third-party code and its licences), made from the
+# configured tree in WORK; the Windows build puts them in its licenses folder.
 make_notices() {
   rm -rf "$2.tmp"
   python3 "$here/qt_notices.py" --source "$src" --build "$1/build" --tarball "$tarball" \
-    --configure "configure -prefix <folder> ${configure_line[*]} -- -G Ninja
-      -DCMAKE_TOOLCHAIN_FILE=<the MinGW-w64 toolchain file of tools/windows-qt.sh in QOR Flipper's source>" \
     --out "$2.tmp" --jobs "$jobs" >&2
   mv "$2.tmp" "$2"
 }
@@ -114,6 +146,12 @@ if [ -f "$prefix/.complete" ]; then
     make_notices "$notes" "$prefix/notices"
     rm -rf "$notes"
   fi
+  if [ ! -f "$prefix/notices/build.json" ] || ! ls "$prefix"/notices/*.orig.tar.* >/dev/null 2>&1; then
+    # A tree from before the release published Qt's source: the tarball is copied in (seconds).
+    echo "Qt for Windows: keeping Qt's source and build commands in $prefix/notices" >&2
+    find_tarball
+    record_build "$prefix/notices"
+  fi
   echo "Qt for Windows: reusing $prefix" >&2
   echo "$prefix"
   exit 0
@@ -126,9 +164,10 @@ find_tarball
 echo "Qt for Windows: building from $tarball into $prefix (about 25 minutes on 2 cores)" >&2
 configure_qt "$work" "$prefix.tmp"
 cd "$work/build"
-cmake --build . -j "$jobs" >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log" >&2; exit 1; }
-cmake --install . --strip >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
+"${build_cmd[@]}" -j "$jobs" >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log" >&2; exit 1; }
+"${install_cmd[@]}" >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
 make_notices "$work" "$prefix.tmp/notices"
+record_build "$prefix.tmp/notices"
 # Configured with the temporary prefix: Qt's tree is relocatable, so moving it is enough.
 mv "$prefix.tmp" "$prefix"
 write_toolchain "$prefix/mingw.cmake"

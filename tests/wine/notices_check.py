@@ -1,20 +1,30 @@
 #!/usr/bin/env python3
-"""Fails when a third-party file of a Windows package has no notice that names it.
+"""Fails when a third-party file of a Windows package, or code of others linked into the
+program, has no notice that names it.
 
     notices_check.py (--zip ZIP | --folder DIR) --ours NAME...
+                     [--program EXE --link-map MAP --build-dir DIR]
 
 Every file but our own (--ours, and the licenses folder itself) must have an entry in
 licenses/README.txt (its path, then an indented "Notices:" line), and every notice that entry
 names must be in the licenses folder and not empty. A Qt DLL's entry must name Qt's notice and
 both licence texts, and a DLL with third-party code built in must be named in
-Qt-third-party.txt too. Used on the zip (run_zip_e2e.sh) and on the folder the setup program
-installed (setup_e2e.py).
+Qt-third-party.txt too. With the linker's map of the program: the program has an entry whose
+"Linked in:" lines name every archive and object of others that the map says the linker
+loaded, with notices that the entry names; and every other DLL or program (but NSIS's
+uninstaller) names the notices of the start-up code that MinGW's GCC links into every file it
+makes. Used on the zip (run_zip_e2e.sh) and on the folder the setup program installed
+(setup_e2e.py).
 """
 import argparse
 import os
 import sys
 import tempfile
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake",
+                                "windows"))
+import licenses  # noqa: E402  (the map's reader, shared with what writes the index)
 
 FOLDER = "licenses"
 
@@ -27,16 +37,73 @@ def files_of(root):
     return found
 
 
+def split_names(text):
+    return [n.strip() for n in text.split(",") if n.strip()]
+
+
 def read_index(path):
-    """{file: [notices]} from licenses/README.txt."""
-    entries, current = {}, None
+    """({file: [notices]}, {file: {linked file: [notices]}}) from licenses/README.txt."""
+    entries, linked, current, pending = {}, {}, None, None
+
+    def close():
+        if pending is not None:
+            names, _, notices = pending.rpartition(": ")
+            for name in split_names(names):
+                linked.setdefault(current, {})[name] = split_names(notices)
+
     with open(path, encoding="utf-8", newline="") as f:
         for line in f.read().split("\r\n"):
+            if pending is not None and line.startswith("        "):
+                pending += " " + line.strip()
+                continue
+            close()
+            pending = None
             if line and not line[0].isspace():
                 current = line
             elif line.strip().startswith("Notices:") and current:
-                entries[current] = [n.strip() for n in line.split(":", 1)[1].split(",")]
-    return entries
+                entries[current] = split_names(line.split(":", 1)[1])
+            elif line.strip().startswith("Linked in:") and current:
+                pending = line.split(":", 1)[1].strip()
+        close()
+    return entries, linked
+
+
+def link_problems(root, entries, linked, link):
+    """What the program's entry leaves out of what the linker put into it (link: the program's
+    name, its map and the build folder), and the DLLs without the start-up code's notices."""
+    program, map_path, build_dir = link
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        inputs = licenses.linked_inputs(f.read())
+    found = []
+    named = linked.get(program, {})
+    notices = entries.get(program, [])
+    if not notices:
+        return [f"{program}: no entry in {FOLDER}\\README.txt"]
+    if not inputs:
+        return [f"{map_path}: no input loaded: not a link map"]
+    for path in sorted(inputs):
+        if licenses.is_ours(path, build_dir):
+            continue
+        name = os.path.basename(path)
+        if name not in named:
+            found.append(f"{program}: the linker put in {name} ({path}), which no \"Linked in:\" "
+                         f"line of {FOLDER}\\README.txt names")
+            continue
+        for n in named[name]:
+            if n not in notices:
+                found.append(f"{program}: {name}'s notice {n} is not among its Notices")
+    startup = [n for s in licenses.STARTUP for n in named.get(s, [])]
+    missing = [s for s in licenses.STARTUP if s not in named]
+    if missing:
+        found.append(f"{program}: the link map shows no {', '.join(missing)}: a MinGW program?")
+    for f, n in sorted(entries.items()):
+        if f == program or not licenses.is_pe(f) or f == licenses.UNINSTALLER:
+            continue
+        lacking = [s for s in startup if s not in n]
+        if lacking:
+            found.append(f"{f}: linked by MinGW's GCC, without the notices of its start-up "
+                         f"code: {', '.join(lacking)}")
+    return found
 
 
 def built_into(path):
@@ -50,11 +117,15 @@ def built_into(path):
     return named
 
 
-def problems(root, ours):
+def problems(root, ours, link=None):
+    """Every fault found in the folder root. link: (program, its link map, the build folder),
+    to hold the program's entry against what the linker put into it."""
     index = os.path.join(root, FOLDER, "README.txt")
     if not os.path.isfile(index):
         return [f"no {FOLDER}\\README.txt"]
-    entries = read_index(index)
+    entries, linked = read_index(index)
+    if link:
+        ours = ours - {link[0]}
     found = []
     if not os.path.isfile(os.path.join(root, FOLDER, "QOR-Flipper.txt")):
         found.append(f"no {FOLDER}\\QOR-Flipper.txt, our own licence")
@@ -86,6 +157,11 @@ def problems(root, ours):
             data = t.read()
         if data.replace(b"\r\n", b"").count(b"\n"):
             found.append(f"{FOLDER}\\{n}: Unix line ends (Notepad shows them as one line)")
+    for f in entries:
+        if not os.path.isfile(os.path.join(root, *f.split("\\"))):
+            found.append(f"{f}: listed in {FOLDER}\\README.txt, but not in the folder")
+    if link:
+        found += link_problems(root, entries, linked, link)
     return found
 
 
@@ -95,7 +171,11 @@ def main():
     where.add_argument("--zip")
     where.add_argument("--folder")
     ap.add_argument("--ours", nargs="+", required=True)
+    ap.add_argument("--program", help="the program whose link map is given")
+    ap.add_argument("--link-map")
+    ap.add_argument("--build-dir", help="where the map's relative paths, our own, lie")
     args = ap.parse_args()
+    link = (args.program, args.link_map, args.build_dir) if args.link_map else None
     with tempfile.TemporaryDirectory() as tmp:
         root = args.folder
         if args.zip:
@@ -103,7 +183,7 @@ def main():
                 z.extractall(tmp)
             tops = os.listdir(tmp)
             root = os.path.join(tmp, tops[0]) if len(tops) == 1 else tmp
-        found = problems(root, set(args.ours))
+        found = problems(root, set(args.ours), link)
         checked = len(files_of(root))
     for p in found:
         print("notices:", p)

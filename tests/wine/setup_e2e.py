@@ -3,7 +3,7 @@
 Xvfb with openbox: a silent install, the game started from its Start-menu shortcut, an upgrade
 over a copy whose deck and one cue the player changed, and a silent uninstall.
 
-    setup_e2e.py SETUP_EXE TREE ARTIFACTS
+    setup_e2e.py SETUP_EXE TREE ARTIFACTS [--link-map MAP --build-dir BUILD]
 
 TREE is the folder that cpack packed into SETUP_EXE (what the install must reproduce). What
 setup wrote is read from the prefix itself: the files under drive_c, the shortcut's .lnk, the
@@ -27,6 +27,7 @@ from zip_e2e import CAPTION, MESSAGE_CAPTION, WINE, Desk, Failure, Run, poll
 APP = "QOR Flipper"
 VERSION = "2.0.2"
 PUBLISHER = "Olvarin"
+COPYRIGHT = "Copyright 2026 Olvarin"
 EXE = "qor-flipper.exe"
 UNINSTALLER = "Uninstall.exe"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + APP
@@ -172,8 +173,10 @@ def files_under(folder):
 
 
 class Setup:
-    def __init__(self, desk, setup_exe, tree, log):
+    def __init__(self, desk, setup_exe, tree, log, link=None):
         self.desk, self.setup_exe, self.tree, self.log = desk, setup_exe, tree, log
+        # (the program, its link map, the build folder) for the notices check, when given.
+        self.link = link
         prefix = desk.prefix
         users = [u for u in os.listdir(os.path.join(prefix, "drive_c", "users"))
                  if u.lower() != "public"]
@@ -251,7 +254,7 @@ class Setup:
         check((folder_link["target"] or "").lower() == self.win_folder.lower(),
               f"the folder's shortcut opens {folder_link['target']!r}, not the install folder")
         # What setup installed, its uninstaller too: every file not ours has its notice.
-        missing = notices_check.problems(self.folder, set(OWN_FILES))
+        missing = notices_check.problems(self.folder, set(OWN_FILES), self.link)
         check(not missing, f"installed without a notice: {missing}")
         self.log(f"every third-party file installed has its notice in licenses\\README.txt")
 
@@ -288,11 +291,19 @@ class Setup:
         check(info == (VERSION + ".0", VERSION + ".0"),
               f"the setup program's version resource is {info}")
         for key, value in (("ProductName", APP), ("CompanyName", PUBLISHER),
-                           ("ProductVersion", VERSION), ("FileVersion", VERSION)):
+                           ("ProductVersion", VERSION), ("FileVersion", VERSION),
+                           ("LegalCopyright", COPYRIGHT)):
             got = version_string(self.setup_exe, key)
             check(got == value, f"the setup program's {key} is {got!r}, not {value!r}")
+        # The game names the same holder as the setup program and LICENSE.
+        for key, value in (("CompanyName", PUBLISHER), ("LegalCopyright", COPYRIGHT)):
+            got = version_string(os.path.join(self.folder, EXE), key)
+            check(got == value, f"the game's {key} is {got!r}, not {value!r}")
+        with open(os.path.join(zip_e2e.SOURCE_ROOT, "LICENSE"), encoding="utf-8") as f:
+            check(COPYRIGHT in f.read().splitlines(), f"LICENSE does not say {COPYRIGHT!r}")
         self.log("setup, uninstaller and game carry the game's icon; setup's version "
-                 f"resource: {info[0]}, {APP}, {PUBLISHER}")
+                 f"resource: {info[0]}, {APP}, {PUBLISHER}, {COPYRIGHT}, as the game's and "
+                 "LICENSE")
 
     # 2. the shortcut started
     def play_from_shortcut(self):
@@ -388,8 +399,8 @@ class Setup:
         check(not made, f"menu files written into HOME: {made}")
 
 
-def play(desk, setup_exe, tree, log):
-    s = Setup(desk, setup_exe, tree, log)
+def play(desk, setup_exe, tree, log, link=None):
+    s = Setup(desk, setup_exe, tree, log, link)
     s.install("setup.exe /S")
     s.check_install()
     s.check_resources(os.path.join(zip_e2e.SOURCE_ROOT, "resources", "art", "icon.ico"))
@@ -417,6 +428,8 @@ def main():
     ap.add_argument("setup", help="the setup program")
     ap.add_argument("tree", help="the folder cpack packed into it")
     ap.add_argument("artifacts", help="where the screenshots and the log go")
+    ap.add_argument("--link-map", help="the linker's map of the program, for its notices")
+    ap.add_argument("--build-dir", help="the build folder, where the map's own inputs lie")
     args = ap.parse_args()
 
     log, log_file = zip_e2e.run_log(args.artifacts)
@@ -429,7 +442,8 @@ def main():
     def steps():
         desk.start_display()
         desk.start_wine_prefix()
-        play(desk, os.path.abspath(args.setup), os.path.abspath(args.tree), log)
+        link = (EXE, args.link_map, args.build_dir) if args.link_map else None
+        play(desk, os.path.abspath(args.setup), os.path.abspath(args.tree), log, link)
 
     return zip_e2e.run_on_desk(desk, work, log, log_file, steps)
 
