@@ -4,6 +4,7 @@
 #include "cards/deck.h"
 #include "cards/facreader.h"
 #include "cards/messageservice.h"
+#include "platform/regularfile.h"
 #include "platform/systemrandomsource.h"
 
 #include <algorithm>
@@ -43,7 +44,8 @@ int main()
     CountingMessages messages;
     const QString deckFile = QStringLiteral(QOR_DECK_FILE);
 
-    const double read = medianMicroseconds(2000, [&] { readFACs(data, messages, deckFile); });
+    const double read =
+        medianMicroseconds(2000, [&] { readFACs(data, messages, regularFiles(), deckFile); });
     if (messages.shown != 0 || data.facsRead != 100) {
         std::fprintf(stderr, "the bundled deck did not read cleanly\n");
         return 1;

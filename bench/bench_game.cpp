@@ -8,6 +8,7 @@
 #include "cards/messageservice.h"
 #include "flipper/frmfac.h"
 #include "platform/programexit.h"
+#include "platform/regularfile.h"
 #include "platform/services.h"
 #include "platform/shellservice.h"
 #include "platform/soundplayer.h"
@@ -145,6 +146,7 @@ int main(int argc, char* argv[])
                             sound,
                             shell,
                             exit,
+                            regularFiles(),
                             QStringLiteral("/nowhere"),
                             QStringLiteral(QOR_SAMPLE_DECK)};
     frmFac game(data, services);

@@ -5,7 +5,7 @@
 // changes the server; bench/cue_click.sh does that.
 //   cue_click [clicks per state, default 200]
 
-#include "platform/sound/systemsoundplayer.h"
+#include "platform/linux/sound/systemsoundplayer.h"
 
 #include <QCoreApplication>
 #include <QDir>

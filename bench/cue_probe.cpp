@@ -6,8 +6,8 @@
 // each new stream handed to the sound server's client library.
 //   cue_probe [folder with the wave files, default: this program's folder]
 
-#include "platform/sound/systemsoundplayer.h"
-#include "pulsetap.h"
+#include "platform/linux/sound/systemsoundplayer.h"
+#include "pulsetap/pulsetap.h"
 
 #include <QCoreApplication>
 #include <QDir>

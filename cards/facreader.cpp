@@ -467,8 +467,8 @@ QString readFailureText(const ReadFailure& failure)
            QStringLiteral(" trying to read FACs.\r\n") + failure.description;
 }
 
-void readFACs(GameData& data, MessageService& messages, const QString& fileName,
-              const DataFileOpener& openFile)
+void readFACs(GameData& data, MessageService& messages, const FileAccess& files,
+              const QString& fileName)
 {
     data.facsRead = 0;
     std::optional<ReadFailure> failure;
@@ -478,11 +478,11 @@ void readFACs(GameData& data, MessageService& messages, const QString& fileName,
             75,
             QStringLiteral("Path/File access error: %1 is %2, not a file").arg(shownName, kind)};
     };
-    if (const FileEntry entry = lookUpEntry(fileName); !entry.exists) {
+    if (const FileEntry entry = files.lookUp(fileName); !entry.exists) {
         failure = ReadFailure{53, QStringLiteral("File not found: %1").arg(shownName)};
     } else if (!entry.nonFileKind.isEmpty()) {
         failure = notAFileFailure(entry.nonFileKind);
-    } else if (OpenedFile opened = openFile(fileName); !opened.device) {
+    } else if (OpenedFile opened = files.open(fileName); !opened.device) {
         if (!opened.nonFileKind.isEmpty()) {
             failure = notAFileFailure(opened.nonFileKind);
         } else {

@@ -1,8 +1,8 @@
 #pragma once
 // The data file fac_data.txt and its reader.
 
+#include "cards/fileaccess.h"
 #include "cards/gamedata.h"
-#include "cards/regularfile.h"
 
 #include <QString>
 #include <functional>
@@ -27,12 +27,9 @@ std::optional<ReadFailure> parseFACs(QIODevice& in, GameData& data);
 // "Error <n> trying to read FACs.\r\n<description>"
 QString readFailureText(const ReadFailure& failure);
 
-using DataFileOpener = std::function<OpenedFile(const QString& fileName)>;
-
 // Reads fileName (relative names resolve against the working folder) with parseFACs, opened
-// through openFile and closed again. The name is looked at once first: a missing one, or one
+// through files and closed again. The name is looked at once first: a missing one, or one
 // that is not a regular file, is refused without an open. A failure is shown through
 // messages, captioned "KRVN_QOR", and not passed on.
-void readFACs(GameData& data, MessageService& messages,
-              const QString& fileName = QStringLiteral("fac_data.txt"),
-              const DataFileOpener& openFile = openRegularFile);
+void readFACs(GameData& data, MessageService& messages, const FileAccess& files,
+              const QString& fileName = QStringLiteral("fac_data.txt"));

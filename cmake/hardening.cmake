@@ -9,7 +9,7 @@
 # Included from the top CMakeLists.txt after cmake/platform.cmake, before any target. Each
 # flag is checked, so a POSIX toolchain other than Debian's takes what it can.
 
-if(NOT QOR_PLATFORM STREQUAL "posix" OR QOR_SANITIZE OR QOR_FUZZ
+if(NOT QOR_PLATFORM STREQUAL "linux" OR QOR_SANITIZE OR QOR_FUZZ
    OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   return()
 endif()

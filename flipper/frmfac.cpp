@@ -353,7 +353,7 @@ void frmFac::Form_Load()
     // Decoded ahead so the first cue starts with the click.
     m_cues.preload();
     m_services.random.reseed();
-    readFACs(m_data, m_services.messages, m_services.dataFile);
+    readFACs(m_data, m_services.messages, m_services.files, m_services.dataFile);
     mnuNewGame_Click();
     m_cues.opening();
 }
@@ -362,7 +362,7 @@ void frmFac::mnuNewGame_Click()
 {
     shuffleDeck(m_data.deck, m_services.random);
     m_services.random.reseed();
-    readFACs(m_data, m_services.messages, m_services.dataFile);
+    readFACs(m_data, m_services.messages, m_services.files, m_services.dataFile);
     m_data.facCount = 0;
     for (const faclayout::EntryLabel& e : faclayout::kEntryLabels)
         m_mainLabels[e.field]->setText(QString());

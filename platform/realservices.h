@@ -1,8 +1,9 @@
 #pragma once
 // The real outside world, made once, as the tests' fakes are: main.cpp and the start-up
 // benchmark hand its services() to the title window. The sound player is the platform's own,
-// made by the file the build picks (posix/realservices_posix.cpp or win/realservices_win.cpp).
+// made by the platform folder's own file (linux/realservices_linux.cpp, win/realservices_win.cpp).
 
+#include "platform/regularfile.h"
 #include "platform/services.h"
 #include "platform/shell.h"
 #include "platform/soundplayer.h"
@@ -29,6 +30,7 @@ struct RealServices
     Services services(const QString& programFolder = QCoreApplication::applicationDirPath(),
                       const QString& dataFile = QStringLiteral("fac_data.txt"))
     {
-        return Services{random, messages, *sound, shell, exit, programFolder, dataFile};
+        return Services{random, messages,       *sound,        shell,
+                        exit,   regularFiles(), programFolder, dataFile};
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The real shell: hands a document, program or web address to whatever the desktop has
-// registered for it. The build picks the platform's file: posix/shell_posix.cpp (the desktop's
-// URL handlers) or win/shell_win.cpp (ShellExecuteW).
+// registered for it. Each platform folder has its own: posix/shell_posix.cpp (the desktop's
+// URL handlers, for Linux) or win/shell_win.cpp (ShellExecuteW).
 
 #include "platform/shellservice.h"
 

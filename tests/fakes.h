@@ -6,6 +6,7 @@
 
 #include "cardfakes.h"
 #include "platform/programexit.h"
+#include "platform/regularfile.h"
 #include "platform/services.h"
 #include "platform/shellservice.h"
 #include "platform/soundplayer.h"
@@ -84,6 +85,7 @@ struct FakeWorld
     Services services(const QString& programFolder = QStringLiteral("/prog"),
                       const QString& dataFile = QStringLiteral("fac_data.txt"))
     {
-        return Services{random, messages, sound, shell, exit, programFolder, dataFile};
+        return Services{random, messages,       sound,         shell,
+                        exit,   regularFiles(), programFolder, dataFile};
     }
 };

@@ -13,9 +13,6 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"; chmod 700 "$XDG_RUNTI
 echo "== format"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
-echo "== the deb-src entry windows-qt.sh makes from the system's sources"
-bash tools/debian-sources-test.sh
-
 echo "== build and test"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-test -j "$jobs"
@@ -46,8 +43,8 @@ rm -rf "$work"
 
 echo "== fuzz the cue decoder for $QOR_FUZZ_SECONDS s"
 work=$(mktemp -d)
-bash platform/sound/fuzz/make_seeds.sh "$work"
-./build-fuzz/platform/sound/fuzz/fuzz_cueloader -max_total_time="$QOR_FUZZ_SECONDS" -rss_limit_mb=2048 \
+bash platform/linux/sound/fuzz/make_seeds.sh "$work"
+./build-fuzz/platform/linux/sound/fuzz/fuzz_cueloader -max_total_time="$QOR_FUZZ_SECONDS" -rss_limit_mb=2048 \
   -max_len=65536 -print_final_stats=1 "$work"
 rm -rf "$work"
 echo "== all tests passed"

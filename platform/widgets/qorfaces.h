@@ -1,7 +1,7 @@
 #pragma once
-// The faces that draw a face the layout names, on this platform: the build picks
-// posix/qorfaces_posix.cpp (the free faces a Linux desktop has) or win/qorfaces_win.cpp (the faces
-// every Windows has).
+// The faces that draw a face the layout names, on this platform: each platform folder has its
+// own, linux/qorfaces_linux.cpp (the free faces a Linux desktop has) or win/qorfaces_win.cpp
+// (the faces every Windows has).
 
 #include <QFont>
 #include <QString>

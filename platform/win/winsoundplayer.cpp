@@ -1,6 +1,6 @@
 #include "platform/win/winsoundplayer.h"
 
-#include "cards/regularfile.h"
+#include "platform/regularfile.h"
 
 #include <QIODevice>
 #include <windows.h>

@@ -1,6 +1,7 @@
 #include "carddecks.h"
 #include "cardfakes.h"
 #include "cards/facreader.h"
+#include "platform/regularfile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -183,14 +184,14 @@ struct WatchedOpener
 {
     QStringList names;
     QPointer<QIODevice> device;
-    DataFileOpener opener()
+    FileAccess files()
     {
-        return [this](const QString& name) {
-            names.append(name);
-            OpenedFile opened = openRegularFile(name);
-            device = opened.device.get();
-            return opened;
-        };
+        return {lookUpEntry, [this](const QString& name) {
+                    names.append(name);
+                    OpenedFile opened = openRegularFile(name);
+                    device = opened.device.get();
+                    return opened;
+                }};
     }
 };
 
@@ -865,7 +866,7 @@ void TestFacReader::fileReadsByteForByte()
     }
     GameData data;
     RecordingMessages messages;
-    readFACs(data, messages, name);
+    readFACs(data, messages, regularFiles(), name);
     QVERIFY2(messages.shown.isEmpty(),
              messages.shown.isEmpty() ? "" : qPrintable(messages.shown[0].text));
     QCOMPARE(data.facsRead, 3);
@@ -904,7 +905,7 @@ void TestFacReader::missingFile()
     data.facsRead = 7;
     data.FACs[3].No = "kept";
     RecordingMessages messages;
-    readFACs(data, messages, name);
+    readFACs(data, messages, regularFiles(), name);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].caption, "KRVN_QOR");
     QCOMPARE(messages.shown[0].text,
@@ -920,7 +921,7 @@ void TestFacReader::folderNamedLikeTheFile()
     QVERIFY(QDir().mkdir(name));
     GameData data;
     RecordingMessages messages;
-    readFACs(data, messages, name);
+    readFACs(data, messages, regularFiles(), name);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].text, "Error 75 trying to read FACs.\r\nPath/File access error: " +
                                          QDir::toNativeSeparators(name) +
@@ -941,7 +942,7 @@ void TestFacReader::unreadableFile()
         QSKIP("this user may read any file (root): no permission failure to provoke");
     GameData data;
     RecordingMessages messages;
-    readFACs(data, messages, name);
+    readFACs(data, messages, regularFiles(), name);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].text, "Error 75 trying to read FACs.\r\nPath/File access error: " +
                                          QDir::toNativeSeparators(name) +
@@ -993,7 +994,7 @@ void TestFacReader::openFailsForAnyUser()
     data.facsRead = 7;
     data.FACs[1].No = "kept";
     RecordingMessages messages;
-    readFACs(data, messages, name, failingOpen);
+    readFACs(data, messages, FileAccess{lookUpEntry, failingOpen}, name);
     QCOMPARE(asked, QStringList{name});
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].caption, "KRVN_QOR");
@@ -1032,7 +1033,7 @@ void TestFacReader::notARegularFile()
     data.FACs[1].No = "kept";
     RecordingMessages messages;
     WatchedOpener watched;
-    readFACs(data, messages, name, watched.opener());
+    readFACs(data, messages, watched.files(), name);
     QVERIFY(watched.names.isEmpty()); // refused without an open
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].text, "Error 75 trying to read FACs.\r\nPath/File access error: " +
@@ -1113,7 +1114,7 @@ void TestFacReader::readerClosesItsFile()
     RecordingMessages shown;
     WatchedOpener watched;
     const int descriptors = openDescriptors();
-    readFACs(data, shown, name, watched.opener());
+    readFACs(data, shown, watched.files(), name);
     QCOMPARE(shown.shown.size(), messages);
     QCOMPARE(watched.names, QStringList{name});
     // Gone, or at least closed, once the read is over; no descriptor left behind either.
@@ -1133,7 +1134,7 @@ void TestFacReader::relativeNameReadsFromTheWorkingFolder()
     GameData data;
     RecordingMessages messages;
     const int descriptors = openDescriptors();
-    readFACs(data, messages);
+    readFACs(data, messages, regularFiles());
     QDir::setCurrent(before);
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(data.facsRead, 3);
@@ -1153,14 +1154,14 @@ void TestFacReader::repeatedReadsKeepEntriesBeyondReach()
     GameData data;
     RecordingMessages messages;
     writeDeck(cards(1, 100));
-    readFACs(data, messages, name);
+    readFACs(data, messages, regularFiles(), name);
     QCOMPARE(data.facsRead, 100);
 
     // A shorter deck overwrites 1..60 and leaves 61..100 as the first read left them.
     QByteArray shorter = cards(1, 60);
     shorter.replace("Pos ", "Spot ");
     writeDeck(shorter);
-    readFACs(data, messages, name);
+    readFACs(data, messages, regularFiles(), name);
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(data.facsRead, 60);
     QCOMPARE(data.FACs[60].Pos, "Spot 60");
@@ -1169,7 +1170,7 @@ void TestFacReader::repeatedReadsKeepEntriesBeyondReach()
 
     // A missing file changes nothing but the count.
     QVERIFY(QFile::remove(name));
-    readFACs(data, messages, name);
+    readFACs(data, messages, regularFiles(), name);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(data.facsRead, 0);
     QCOMPARE(data.FACs[60].Pos, "Spot 60");
@@ -1180,7 +1181,8 @@ void TestFacReader::bundledDeck()
 {
     GameData data;
     RecordingMessages messages;
-    readFACs(data, messages, QStringLiteral(QOR_SOURCE_DIR "/resources/fac_data.txt"));
+    readFACs(data, messages, regularFiles(),
+             QStringLiteral(QOR_SOURCE_DIR "/resources/fac_data.txt"));
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(data.facsRead, 100);
     for (int k = 1; k <= 100; ++k) {

@@ -1,5 +1,5 @@
 // Shows the game window and the About window on this platform's screen and writes down how
-// they draw their texts, for tests/wine/faces.py to hold Windows against Linux:
+// they draw their texts, for tests/faces/faces.py to hold Windows against Linux:
 //
 //   face <TAB> window/control <TAB> faces asked for, best first, "|" between <TAB> stretch
 //        <TAB> the face the font resolves to

@@ -28,7 +28,7 @@ class TestAbout : public QObject
         static std::optional<Services> held;
         held.reset();
         held.emplace(Services{services.random, services.messages, services.sound,
-                              shell ? *shell : services.shell, services.exit,
+                              shell ? *shell : services.shell, services.exit, services.files,
                               services.programFolder, services.dataFile});
         auto* about = new frmAbout(*held);
         about->Form_Load();

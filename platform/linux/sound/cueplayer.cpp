@@ -1,7 +1,7 @@
 #include "cueplayer.h"
 
-#include "cards/regularfile.h"
-#include "platform/sound/wavfile.h"
+#include "platform/linux/sound/wavfile.h"
+#include "platform/regularfile.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // and neither a playable nor a missing file brings a message. That it is heard once a server
 // comes is tst_soundserver's to show.
 
-#include "platform/sound/pulseaudiooutput.h"
-#include "platform/sound/systemsoundplayer.h"
+#include "platform/linux/sound/pulseaudiooutput.h"
+#include "platform/linux/sound/systemsoundplayer.h"
 #include "wavbuilder.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "pulseaudiooutput.h"
 
-#include "platform/sound/cuefeed.h"
+#include "platform/linux/sound/cuefeed.h"
 
 #include <pulse/pulseaudio.h>
 

@@ -5,9 +5,9 @@
 // until it changes, and the bound on a cue's size; and the feed that lets the device go
 // only after a cue has sounded whole.
 
-#include "platform/sound/cuefeed.h"
-#include "platform/sound/cueplayer.h"
-#include "platform/sound/wavfile.h"
+#include "platform/linux/sound/cuefeed.h"
+#include "platform/linux/sound/cueplayer.h"
+#include "platform/linux/sound/wavfile.h"
 #include "wavbuilder.h"
 
 #include <QBuffer>

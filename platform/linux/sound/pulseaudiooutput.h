@@ -6,7 +6,7 @@
 // once when a cue comes while there is none, so a server that comes up late is found. A click
 // only hands its cue over: it never waits on the sound server, whatever state that is in.
 
-#include "platform/sound/audiooutput.h"
+#include "platform/linux/sound/audiooutput.h"
 
 #include <memory>
 

@@ -1,10 +1,11 @@
 #pragma once
-// Opening a file that must be a regular file, for reading and without ever waiting: the
-// data file, and the cue player's wave files. One implementation a platform, chosen by the
-// build (posix/regularfile_posix.cpp, win/regularfile_win.cpp).
+// What the data file's reader needs of the file system. The platform layer hands in the real
+// one (platform/regularfile.h), so the card data holds no platform code; tests may hand in
+// their own.
 
 #include <QFileDevice>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -17,7 +18,6 @@ struct FileEntry
     // words it ("a folder", "a named pipe"); empty otherwise.
     QString nonFileKind;
 };
-FileEntry lookUpEntry(const QString& fileName);
 
 // What opening gave: a device open for reading, or why there is none.
 struct OpenedFile
@@ -30,6 +30,11 @@ struct OpenedFile
     QString errorString;
 };
 
-// Read-only and unbuffered, with one check of what the name is: a name that is, or has
-// become since a caller looked, a named pipe or a device is refused, not waited on.
-OpenedFile openRegularFile(const QString& fileName);
+struct FileAccess
+{
+    // Looks at a name without opening it.
+    std::function<FileEntry(const QString& fileName)> lookUp;
+    // Opens it read-only and unbuffered, refusing, never waiting on, a name that is (or has
+    // become since it was looked at) a named pipe or a device.
+    std::function<OpenedFile(const QString& fileName)> open;
+};

@@ -8,6 +8,7 @@
 #include "cards/roundclock.h"
 #include "fakes.h"
 #include "flipper/frmfac.h"
+#include "platform/regularfile.h"
 #include "platform/systemrandomsource.h"
 #include "platform/widgets/qorlabel.h"
 #include "platform/widgets/qorpicture.h"
@@ -126,8 +127,8 @@ void TestSoak::soak()
     CountingSound sound;
     RecordingShell shell;
     RecordingExit exit;
-    const Services services{random,  messages, sound, shell, exit, QStringLiteral("/prog"),
-                            dataPath};
+    const Services services{
+        random, messages, sound, shell, exit, regularFiles(), QStringLiteral("/prog"), dataPath};
     frmFac w(data, services);
     w.Form_Load();
     QVERIFY(messages.shown.isEmpty());

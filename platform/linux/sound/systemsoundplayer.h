@@ -1,8 +1,8 @@
 #pragma once
 // The program's real sound player: the cue player on the sound server's default output.
 
-#include "platform/sound/cueplayer.h"
-#include "platform/sound/pulseaudiooutput.h"
+#include "platform/linux/sound/cueplayer.h"
+#include "platform/linux/sound/pulseaudiooutput.h"
 
 class SystemSoundPlayer : public SoundPlayer
 {

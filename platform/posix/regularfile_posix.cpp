@@ -1,4 +1,4 @@
-#include "cards/regularfile.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <cerrno>

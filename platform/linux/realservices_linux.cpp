@@ -1,6 +1,6 @@
+#include "platform/linux/sound/systemsoundplayer.h"
 #include "platform/realservices.h"
 #include "platform/sound/lazysoundplayer.h"
-#include "platform/sound/systemsoundplayer.h"
 
 std::unique_ptr<SoundPlayer> RealServices::makeSoundPlayer()
 {

@@ -7,7 +7,7 @@ is cut off (with every card of the sample deck, and each card's long texts as on
 
     faces.py linux PROBE DECK REFERENCE [--write]
         Runs the Linux build's probe offscreen and compares what it measured with REFERENCE
-        (tests/wine/faces-linux.tsv), or writes it there. Skipped (77) where the faces are
+        (tests/faces/faces-linux.tsv), or writes it there. Skipped (77) where the faces are
         not the ones the play command installs (Liberation Sans and Liberation Sans Narrow).
 
     faces.py windows PROBE_EXE DECK REFERENCE ARTIFACTS

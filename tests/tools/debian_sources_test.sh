@@ -3,7 +3,7 @@
 # (tools/debian-sources.sh), on sample files in a temporary folder: deb822 and one-line,
 # with and without a key, and the entries it must leave out.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "$0")/../../tools" && pwd)
 . "$here/debian-sources.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -6,9 +6,9 @@
 // the default when it starts; a server that is killed and started again, or that comes up
 // only after the output was made, is found and heard.
 
-#include "platform/sound/pulseaudiooutput.h"
-#include "platform/sound/wavfile.h"
-#include "pulsetap.h"
+#include "platform/linux/sound/pulseaudiooutput.h"
+#include "platform/linux/sound/wavfile.h"
+#include "pulsetap/pulsetap.h"
 
 #include <QMutex>
 #include <QProcess>
