@@ -1,7 +1,7 @@
 #pragma once
 // The sound device as the cue player sees it: one stream of signed 16-bit PCM at a time, in
-// the cue's own rate and channel count. The real one sits on QAudioSink; tests hand in a
-// recording fake.
+// the cue's own rate and channel count. The real one speaks to the sound server (libpulse);
+// tests hand in a recording fake.
 
 #include <QByteArray>
 
