@@ -2,7 +2,7 @@
 """Plays the installed program the way a person does, under a real X server with a window
 manager, and reads what its windows show through the accessibility bus (AT-SPI).
 
-    e2e.py --prefix INSTALL_PREFIX --artifacts FOLDER SCENARIO
+    QOR_HARNESS=BUILD/harness.env e2e.py --prefix INSTALL_PREFIX --artifacts FOLDER SCENARIO
 
 Runs inside its own D-Bus session (run_e2e.sh starts one). Screenshots of the key moments go
 to FOLDER/SCENARIO/; the path is printed. Exit status 0 when every check held."""

@@ -7,6 +7,7 @@ sizes from the X server, colours from pixels, texts with tesseract.
     zip_e2e.py ZIP_OR_FOLDER ARTIFACTS
     zip_e2e.py --program LINUX_EXECUTABLE ARTIFACTS
 
+QOR_HARNESS names the build's harness.env (tests/harness.py), as ctest sets it.
 The second form plays a Linux build on the same desk, for working on the checks without a
 Windows build: its windows have the same layout.
 
