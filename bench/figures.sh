@@ -26,6 +26,8 @@ only=${2:-}
 bash tools/deps.sh test >&2
 
 cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
+# What the end-to-end harnesses take from the build (cmake/harness.cmake).
+export QOR_HARNESS=$PWD/build-rel/harness.env
 if [ "$only" = startup ]; then
   cmake --build build-rel -j "$(nproc)" --target bench_startup >&2
 else

@@ -30,7 +30,7 @@ constexpr FACField numberField(const char* name, std::int16_t FACRecord::*member
     return {name, FieldKind::Number, nullptr, member};
 }
 
-inline constexpr std::array<FACField, 15> kFACFields{{
+inline constexpr auto kFACFields = std::to_array<FACField>({
     textField("No", &FACRecord::No),
     textField("Pos", &FACRecord::Pos),
     numberField("CF", &FACRecord::CF),
@@ -46,7 +46,7 @@ inline constexpr std::array<FACField, 15> kFACFields{{
     textField("Cond", &FACRecord::Cond),
     textField("Inj", &FACRecord::Inj),
     textField("SA", &FACRecord::SA),
-}};
+});
 
 // The position of the field called name in kFACFields. A name that is no field does not
 // compile where the position is needed at compile time.

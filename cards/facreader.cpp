@@ -2,6 +2,7 @@
 
 #include "cards/facfields.h"
 #include "cards/messageservice.h"
+#include "cards/readerrors.h"
 #include "cards/rules.h"
 #include "cards/textdecoding.h"
 #include "cards/textrules.h"
@@ -11,6 +12,8 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -21,6 +24,9 @@ constexpr qsizetype kMaxValueBytes = 1 << 20;
 constexpr qint64 kChunk = 64 * 1024;
 // How much of the start of a file is looked at for UTF-16 without a byte order mark.
 constexpr qsizetype kSniffBytes = 256;
+// What a number field holds.
+constexpr double kLeast = std::numeric_limits<std::int16_t>::min();
+constexpr double kMost = std::numeric_limits<std::int16_t>::max();
 
 QString fieldLabel(int field)
 {
@@ -349,9 +355,10 @@ QString shortened(const QByteArray& bytes)
 
 ReadFailure ioFailure(const Scanner& in)
 {
-    return {57, QStringLiteral("Device I/O error: reading stopped at line %1 (%2)")
-                    .arg(in.line())
-                    .arg(in.errorString())};
+    return {readerror::kDeviceIOError,
+            QStringLiteral("Device I/O error: reading stopped at line %1 (%2)")
+                .arg(in.line())
+                .arg(in.errorString())};
 }
 
 std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
@@ -364,12 +371,13 @@ std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
         const int n = data.facsRead + 1;
         if (n > kDeckSize) {
             return ReadFailure{
-                9, QStringLiteral("Subscript out of range: the file goes on after card %1, "
-                                  "line %2; a deck holds at most %1 cards and nothing may "
-                                  "follow the line break of the last one")
-                           .arg(kDeckSize)
-                           .arg(in.line()) +
-                       lines.atFault(in.line())};
+                readerror::kSubscriptOutOfRange,
+                QStringLiteral("Subscript out of range: the file goes on after card %1, "
+                               "line %2; a deck holds at most %1 cards and nothing may "
+                               "follow the line break of the last one")
+                        .arg(kDeckSize)
+                        .arg(in.line()) +
+                    lines.atFault(in.line())};
         }
         FACRecord& record = data.FACs[n];
         for (int field = 0; field < int(kFACFields.size()); ++field) {
@@ -394,25 +402,27 @@ std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
                                        .arg(value.startLine);
                 else
                     description += lines.atFault(field == 0 ? in.line() : value.endLine);
-                return ReadFailure{62, description};
+                return ReadFailure{readerror::kInputPastEndOfFile, description};
             }
             if (result == ValueResult::TooManyBlanks) {
                 return ReadFailure{
-                    14, QStringLiteral("Out of string space: card %1, more than %2 bytes of "
-                                       "blanks before %3, starting on line %4")
-                            .arg(n)
-                            .arg(kMaxValueBytes)
-                            .arg(fieldLabel(field))
-                            .arg(value.startLine)};
+                    readerror::kOutOfStringSpace,
+                    QStringLiteral("Out of string space: card %1, more than %2 bytes of "
+                                   "blanks before %3, starting on line %4")
+                        .arg(n)
+                        .arg(kMaxValueBytes)
+                        .arg(fieldLabel(field))
+                        .arg(value.startLine)};
             }
             if (result == ValueResult::TooLong) {
                 return ReadFailure{
-                    14, QStringLiteral("Out of string space: card %1, %2 is longer than %3 "
-                                       "bytes, starting on line %4")
-                            .arg(n)
-                            .arg(fieldLabel(field))
-                            .arg(kMaxValueBytes)
-                            .arg(value.startLine)};
+                    readerror::kOutOfStringSpace,
+                    QStringLiteral("Out of string space: card %1, %2 is longer than %3 "
+                                   "bytes, starting on line %4")
+                        .arg(n)
+                        .arg(fieldLabel(field))
+                        .arg(kMaxValueBytes)
+                        .arg(value.startLine)};
             }
             lines.add(value);
             const FACField& f = kFACFields[std::size_t(field)];
@@ -421,13 +431,14 @@ std::optional<ReadFailure> parseRecords(Scanner& in, GameData& data)
                 continue;
             }
             const double v = fieldNumber(value.bytes);
-            if (!(v >= -32768.0 && v <= 32767.0)) {
+            if (!(v >= kLeast && v <= kMost)) {
                 return ReadFailure{
                     // One arg() call: a "%4" in the file's text must stay as written.
-                    6, QStringLiteral("Overflow: card %1, %2 holds %3, outside -32768 to "
-                                      "32767, line %4")
-                           .arg(QString::number(n), fieldLabel(field), shortened(value.bytes),
-                                QString::number(value.startLine))};
+                    readerror::kOverflow,
+                    QStringLiteral("Overflow: card %1, %2 holds %3, outside %4 to %5, line %6")
+                        .arg(QString::number(n), fieldLabel(field), shortened(value.bytes),
+                             QString::number(kLeast), QString::number(kMost),
+                             QString::number(value.startLine))};
             }
             record.*f.number = static_cast<std::int16_t>(v);
         }
@@ -454,9 +465,10 @@ std::optional<ReadFailure> parseFACs(QIODevice& device, GameData& data)
     }
     if (looksLikeUnmarkedUtf16(head)) {
         return ReadFailure{
-            321, QStringLiteral("Invalid file format: the file looks like UTF-16 text without a "
-                                "byte order mark (a NUL byte in every other position); save it "
-                                "as UTF-8, or as UTF-16 with its mark (\"Unicode\")")};
+            readerror::kInvalidFileFormat,
+            QStringLiteral("Invalid file format: the file looks like UTF-16 text without a "
+                           "byte order mark (a NUL byte in every other position); save it "
+                           "as UTF-8, or as UTF-16 with its mark (\"Unicode\")")};
     }
     return parseRecords(bytes, data);
 }
@@ -475,11 +487,12 @@ void readFACs(GameData& data, MessageService& messages, const FileAccess& files,
     const QString shownName = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
     const auto notAFileFailure = [&](const QString& kind) {
         return ReadFailure{
-            75,
+            readerror::kPathFileAccessError,
             QStringLiteral("Path/File access error: %1 is %2, not a file").arg(shownName, kind)};
     };
     if (const FileEntry entry = files.lookUp(fileName); !entry.exists) {
-        failure = ReadFailure{53, QStringLiteral("File not found: %1").arg(shownName)};
+        failure = ReadFailure{readerror::kFileNotFound,
+                              QStringLiteral("File not found: %1").arg(shownName)};
     } else if (!entry.nonFileKind.isEmpty()) {
         failure = notAFileFailure(entry.nonFileKind);
     } else if (OpenedFile opened = files.open(fileName); !opened.device) {
@@ -490,8 +503,9 @@ void readFACs(GameData& data, MessageService& messages, const FileAccess& files,
                                       ? QStringLiteral("permission denied")
                                       : opened.errorString;
             failure = ReadFailure{
-                75, QStringLiteral("Path/File access error: %1 cannot be opened for reading (%2)")
-                        .arg(shownName, cause)};
+                readerror::kPathFileAccessError,
+                QStringLiteral("Path/File access error: %1 cannot be opened for reading (%2)")
+                    .arg(shownName, cause)};
         }
     } else {
         failure = parseFACs(*opened.device, data);

@@ -46,7 +46,7 @@ constexpr EntryLabel entryLabel(std::string_view field, Twips main, Twips review
 
 // Every field but No (whose label is the hidden lblNo), in the field table's order.
 // clang-format off
-inline constexpr std::array<EntryLabel, 14> kEntryLabels{{
+inline constexpr auto kEntryLabels = std::to_array<EntryLabel>({
     entryLabel("Pos", {2400, 1600, 1680, 255}, {2390, 1600, 1680, 255}, Face::MsSansSerif, 9.75, Align::Left, "Ring position"),
     entryLabel("CF", {1380, 990, 495, 250}, {1350, 980, 495, 255}, Face::Arial, 9.75, Align::Centre, "CF"),
     entryLabel("RN", {3120, 990, 960, 250}, {3120, 980, 960, 255}, Face::Arial, 9.75, Align::Centre, "RN"),
@@ -61,7 +61,7 @@ inline constexpr std::array<EntryLabel, 14> kEntryLabels{{
     entryLabel("Cond", {150, 2880, 3930, 960}, {150, 2880, 3930, 960}, Face::ArialNarrow, 8.25, Align::Left, "Condition"),
     entryLabel("Inj", {150, 3900, 3930, 1050}, {150, 3900, 3930, 1050}, Face::ArialNarrow, 8.25, Align::Left, "Injury"),
     entryLabel("SA", {150, 5000, 3930, 1020}, {150, 4995, 3930, 1020}, Face::ArialNarrow, 8.25, Align::Left, "Special action"),
-}};
+});
 // clang-format on
 
 constexpr bool entryLabelsFollowTheFields()
@@ -86,7 +86,7 @@ struct Heading
     Align align;
 };
 
-inline constexpr std::array<Heading, 11> kHeadings{{
+inline constexpr auto kHeadings = std::to_array<Heading>({
     {"CF:", {380, 990, 495, 255}, {450, 980, 495, 255}, Align::Centre},
     {"RN:", {2380, 990, 495, 255}, {2440, 980, 495, 255}, Align::Centre},
     {"RESULT:", {400, 1290, 1935, 255}, {400, 1290, 1935, 255}, Align::Right},
@@ -98,7 +98,7 @@ inline constexpr std::array<Heading, 11> kHeadings{{
     {"J1:", {300, 2560, 495, 255}, {340, 2560, 495, 255}, Align::Right},
     {"J2:", {1630, 2560, 495, 255}, {1680, 2560, 495, 255}, Align::Right},
     {"J3:", {3020, 2560, 495, 255}, {3060, 2560, 495, 255}, Align::Right},
-}};
+});
 
 // The window and its pictures.
 inline constexpr int kClientWidth = 12450; // 830 px
@@ -139,8 +139,8 @@ inline constexpr const char* kCardStackPicture = ":/art/card_stack.png";
 inline constexpr const char* kCardBackPicture = ":/art/card_back.png";
 inline constexpr const char* kTitleLogoPicture = ":/art/title_logo.png";
 inline constexpr const char* kCardBlankPicture = ":/art/card_blank.png";
-inline constexpr std::array<const char*, 4> kPictures{kCardStackPicture, kCardBackPicture,
-                                                      kTitleLogoPicture, kCardBlankPicture};
+inline constexpr auto kPictures =
+    std::to_array({kCardStackPicture, kCardBackPicture, kTitleLogoPicture, kCardBlankPicture});
 
 // The colours the layout names: fixed ones, and the classic system colours.
 enum class Colour {
@@ -172,22 +172,22 @@ struct FixedLabel
 };
 
 // clang-format off
-inline constexpr std::array<FixedLabel, 5> kMiddleLabels{{
+inline constexpr auto kMiddleLabels = std::to_array<FixedLabel>({
     {"lblClock", kLblClock, Face::MsSansSerif, 18, Align::Centre, Colour::MenuText, Colour::Yellow, false, kStartClock.data(), "Round clock"},
     {"Label4", kLabel4, Face::MsSansSerif, 8.25, Align::Centre, Colour::Window, Colour::WindowText, true, "ROUND", nullptr},
     {"lblRound", kLblRound, Face::MsSansSerif, 18, Align::Centre, Colour::LightGrey, Colour::Blue, true, kFirstRound.data(), "Round"},
     {"Label2", kLabel2, Face::MsSansSerif, 8.25, Align::Centre, Colour::Window, Colour::Red, true, " KILLER INSTINCT", nullptr},
     {"lblKI", kLblKI, Face::MsSansSerif, 13.5, Align::Centre, Colour::Red, Colour::White, true, "", "Killer Instinct"},
-}};
+});
 inline constexpr FixedLabel kCardNumberLabel{"lblNo", kLblNo, Face::MsSansSerif, 12, Align::Centre, Colour::ButtonFace, Colour::ButtonText, false, "", "Card number"};
 // clang-format on
 
 // The controls that are no label, by the names the window gives them: in the window's client
 // area, and in the frame fraFAC.
-inline constexpr std::array<std::string_view, 10> kWindowControls{
-    "Image1",  "imgFAC",   "Image2",   "fraFAC", "lstFAC",
-    "cmdFlip", "cmdRound", "cmdFlip2", "cboKI",  "cmdPick"};
-inline constexpr std::array<std::string_view, 2> kFrameControls{"Image3", "imgFAC2"};
+inline constexpr auto kWindowControls =
+    std::to_array<std::string_view>({"Image1", "imgFAC", "Image2", "fraFAC", "lstFAC", "cmdFlip",
+                                     "cmdRound", "cmdFlip2", "cboKI", "cmdPick"});
+inline constexpr auto kFrameControls = std::to_array<std::string_view>({"Image3", "imgFAC2"});
 
 // One control in a stacking order: a control by its name, or a heading by its caption.
 struct Layer
@@ -204,7 +204,7 @@ constexpr Layer heading(std::string_view caption)
 // Bottom to top. Each cover lies over its whole card, labels included, and every label lies
 // over its card picture; the windowed controls come last, above all labels.
 // clang-format off
-inline constexpr std::array<Layer, 41> kWindowStacking{{
+inline constexpr auto kWindowStacking = std::to_array<Layer>({
     {"Image1"}, {"lblPos"}, {"lblCF"}, {"lblRN"}, {"lblRes"}, {"lblKD"}, {"lblKD2"}, {"lblKOR"},
     {"lblKDC"}, {"lblJ1"}, {"lblJ2"}, {"lblJ3"}, {"lblNo"}, {"lblClock"}, {"lblRound"},
     {"lblCond"}, {"lblInj"}, {"lblSA"},
@@ -212,15 +212,15 @@ inline constexpr std::array<Layer, 41> kWindowStacking{{
     heading("KOR:"), heading("KD2:"), heading("KDC:"), heading("J1:"), heading("J2:"), heading("J3:"),
     {"Label2"}, {"lblKI"}, {"Label4"}, {"Image2"}, {"imgFAC"}, {"fraFAC"}, {"lstFAC"},
     {"cmdFlip"}, {"cmdRound"}, {"cmdFlip2"}, {"cboKI"}, {"cmdPick"},
-}};
-inline constexpr std::array<Layer, 27> kFrameStacking{{
+});
+inline constexpr auto kFrameStacking = std::to_array<Layer>({
     {"Image3"}, {"lblRNb"}, {"lblCFb"}, heading("RESULT:"), heading("RING POSITION:"),
     {"lblResb"}, {"lblPosb"}, {"lblKDCb"}, {"lblKORb"}, {"lblKD2b"}, {"lblKDb"}, {"lblJ3b"},
     {"lblJ2b"}, {"lblJ1b"}, {"lblSAb"}, {"lblInjb"}, {"lblCondb"},
     heading("J3:"), heading("J2:"), heading("J1:"), heading("KDC:"), heading("KD2:"),
     heading("KOR:"), heading("KD:"), heading("RN:"), heading("CF:"),
     {"imgFAC2"},
-}};
+});
 // clang-format on
 
 // A heading's place among the headings of a stacking order.

@@ -102,10 +102,11 @@ frmFac::frmFac(GameData& data, const Services& services, QWidget* parent)
     : QMainWindow(parent), m_data(data), m_services(services),
       m_cues(services.sound, services.programFolder)
 {
-    m_client = setUpFixedWindow(this, QStringLiteral("frmFac"),
-                                QSize(px(faclayout::kClientWidth), px(faclayout::kClientHeight)),
-                                programWindowIconAllSizes());
-    m_client->setFont(qorFont(faceName(Face::MsSansSerif), 8.25, true));
+    m_client = setUpFixedWindow(
+        this, QStringLiteral("frmFac"),
+        QSize(units::px(faclayout::kClientWidth), units::px(faclayout::kClientHeight)),
+        programWindowIconAllSizes());
+    m_client->setFont(qorFont(toolkit::faceName(Face::MsSansSerif), 8.25, true));
 
     // A top-level command on the menu bar itself, no submenu.
     mnuNewGame = menuBar()->addAction(QStringLiteral("New Game"));
@@ -137,7 +138,7 @@ void frmFac::makePictures()
     // The review panel's frame, with its own card and cover.
     fraFAC = new QWidget(w);
     fraFAC->setObjectName(QStringLiteral("fraFAC"));
-    fraFAC->setGeometry(pixels(kFraFAC));
+    fraFAC->setGeometry(units::pixels(kFraFAC));
     fillBackground(fraFAC, colour(Colour::White));
     Image3 =
         makePicture(fraFAC, QStringLiteral("Image3"), kImage3, picture(kCardBlankPicture), false);
@@ -160,7 +161,7 @@ void frmFac::makePanels()
 
     // Headings: fixed texts that name the entries beside them.
     LabelLook heading;
-    heading.font = qorFont(faceName(Face::Arial), 9.75, true);
+    heading.font = qorFont(toolkit::faceName(Face::Arial), 9.75, true);
     heading.fill = white;
     for (const Heading& h : kHeadings) {
         heading.align = h.align;
@@ -176,7 +177,7 @@ void frmFac::makePanels()
     for (std::size_t i = 0; i < kEntryLabels.size(); ++i) {
         const EntryLabel& e = kEntryLabels[i];
         LabelLook entry;
-        entry.font = qorFont(faceName(e.face), e.points, true);
+        entry.font = qorFont(toolkit::faceName(e.face), e.points, true);
         entry.align = e.align;
         entry.fill = white;
         const QString description = QString::fromLatin1(e.description);
@@ -203,7 +204,7 @@ void frmFac::makePanels()
 QorLabel* frmFac::makeFixedLabel(const faclayout::FixedLabel& f)
 {
     LabelLook look;
-    look.font = qorFont(faceName(f.face), f.points, true);
+    look.font = qorFont(toolkit::faceName(f.face), f.points, true);
     look.align = f.align;
     look.fill = colour(f.fill);
     look.text = colour(f.text);
@@ -229,8 +230,8 @@ void frmFac::makeMiddleColumn()
 
     cboKI = new QComboBox(w);
     cboKI->setObjectName(QStringLiteral("cboKI"));
-    cboKI->setGeometry(pixels(kCboKI));
-    cboKI->setFont(qorFont(faceName(Face::MsSansSerif), 13.5, false));
+    cboKI->setGeometry(units::pixels(kCboKI));
+    cboKI->setFont(qorFont(toolkit::faceName(Face::MsSansSerif), 13.5, false));
     cboKI->setEditable(true);
     cboKI->setInsertPolicy(QComboBox::NoInsert);
     cboKI->setCompleter(nullptr);
@@ -249,7 +250,7 @@ void frmFac::makeHiddenControls()
     QWidget* w = m_client;
     lstFAC = new QListWidget(w);
     lstFAC->setObjectName(QStringLiteral("lstFAC"));
-    lstFAC->setGeometry(pixels(kLstFAC));
+    lstFAC->setGeometry(units::pixels(kLstFAC));
     lstFAC->setSortingEnabled(false);
     lstFAC->hide();
 
@@ -401,11 +402,9 @@ void frmFac::cmdFlip_Click()
     }
     m_services.random.reseed();
     ++m_data.facCount;
-    if (m_data.facCount > kDeckSize) {
+    // A used-up deck: modeShuffle leaves the count at 1, the new deck's first position.
+    if (m_data.facCount > kDeckSize)
         modeShuffle();
-        // modeShuffle leaves 1 too; this click deals position 1 of the new deck whatever it does.
-        m_data.facCount = 1;
-    }
     pickFAC();
     if (endsRound(m_data.facCount)) {
         m_cues.endOfRound();

@@ -7,6 +7,7 @@
 
 #include "cards/facfields.h"
 #include "cards/gamedata.h"
+#include "flipper/faclayout.h"
 #include "platform/services.h"
 #include "platform/sound/cues.h"
 
@@ -20,10 +21,6 @@ class QListWidget;
 class QPushButton;
 class QorLabel;
 class QorPicture;
-namespace faclayout {
-struct FixedLabel;
-struct Layer;
-} // namespace faclayout
 
 class frmFac : public QMainWindow
 {
@@ -69,7 +66,8 @@ class frmFac : public QMainWindow
     QorPicture* Image1 = nullptr;
     QorPicture* imgFAC = nullptr;
     QorPicture* Image2 = nullptr;
-    std::array<QorLabel*, 22> Label1{};
+    // The headings of the main panel, then those of the review panel.
+    std::array<QorLabel*, 2 * faclayout::kHeadings.size()> Label1{};
     QorLabel* lblNo = nullptr;
     QorLabel* lblPos = nullptr;
     QorLabel* lblCF = nullptr;
@@ -153,7 +151,7 @@ struct LabelMember
 };
 
 // clang-format off
-inline constexpr std::array<LabelMember, 33> kLabelMembers{{
+inline constexpr auto kLabelMembers = std::to_array<LabelMember>({
     {"lblPos", &frmFac::lblPos},     {"lblPosb", &frmFac::lblPosb},
     {"lblCF", &frmFac::lblCF},       {"lblCFb", &frmFac::lblCFb},
     {"lblRN", &frmFac::lblRN},       {"lblRNb", &frmFac::lblRNb},
@@ -171,5 +169,5 @@ inline constexpr std::array<LabelMember, 33> kLabelMembers{{
     {"lblClock", &frmFac::lblClock}, {"Label4", &frmFac::Label4},
     {"lblRound", &frmFac::lblRound}, {"Label2", &frmFac::Label2},
     {"lblKI", &frmFac::lblKI},
-}};
+});
 // clang-format on

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class SoundPlayer
 {
@@ -14,4 +15,8 @@ class SoundPlayer
     // Starts the wave file at path (full name), as the last preload found it, and returns
     // at once; a file not preloaded is silent.
     virtual void playSound(const QString& path) = 0;
+
+    // A cue file larger than this is silence on every platform: a player holds the whole
+    // file in memory, or its decoding.
+    static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 };

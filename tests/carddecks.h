@@ -40,6 +40,7 @@ inline QByteArray deckFile(int from, int to, const std::function<QStringList(int
 }
 
 // The clock after each timed card of a round, "2:57" after the first to "0:00" after the 50th.
+// Written out on purpose, not taken from cards/rules.h: the tests' own statement of the rule.
 inline const QStringList kClockTexts{
     "2:57", "2:54", "2:51", "2:46", "2:43", "2:40", "2:33", "2:29", "2:25", "2:21",
     "2:18", "2:15", "2:12", "2:09", "2:05", "2:01", "1:57", "1:53", "1:49", "1:45",

@@ -3,7 +3,7 @@
 
     error_tables.py SOURCE_ROOT
 
-The numbers the reader reports (cards/facreader.cpp) must each have one entry, with the
+The numbers the reader reports (named in cards/readerrors.h) must each have one entry, with the
 same meaning, in README.md's table, in the Windows README.txt (cmake/windows/README.txt) and in
 the man page's DIAGNOSTICS (cmake/qor-flipper.6); each document says what the number means and
 the Windows and man page entries what to do, for their own system.
@@ -18,11 +18,12 @@ def normal(text):
 
 
 def reader_numbers(root):
-    with open(os.path.join(root, "cards", "facreader.cpp"), encoding="utf-8") as f:
+    """The numbers named in cards/readerrors.h: `inline constexpr int kName = N;`."""
+    with open(os.path.join(root, "cards", "readerrors.h"), encoding="utf-8") as f:
         source = re.sub(r"//[^\n]*", "", f.read())
-    # ReadFailure{N, ...} and the brace-initialised return {N, ...}.
-    numbers = re.findall(r"ReadFailure\{\s*(\d+)\s*,", source)
-    numbers += re.findall(r"return\s*\{\s*(\d+)\s*,", source)
+    numbers = re.findall(r"constexpr\s+int\s+k\w+\s*=\s*(\d+)\s*;", source)
+    if not numbers:
+        raise SystemExit("cards/readerrors.h: no error numbers found")
     return sorted({int(n) for n in numbers})
 
 

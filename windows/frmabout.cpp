@@ -40,7 +40,8 @@ QFrame* makeLine(QWidget* parent, const char* name, int rightTwips, int thicknes
     line->setFrameShape(QFrame::NoFrame);
     fillBackground(line, colour);
     // Both end points lie on the line, hence the + 1.
-    line->setGeometry(px(kRuleLeft), px(kRuleTop), px(rightTwips) - px(kRuleLeft) + 1, thickness);
+    line->setGeometry(units::px(kRuleLeft), units::px(kRuleTop),
+                      units::px(rightTwips) - units::px(kRuleLeft) + 1, thickness);
     return line;
 }
 
@@ -56,7 +57,7 @@ frmAbout::frmAbout(const Services& services)
     // A tool window does not keep the program alive by default; this one does, so closing
     // the title window while it is open leaves the program running until it closes too.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setFixedSize(px(kClientWidth), px(kClientHeight));
+    setFixedSize(units::px(kClientWidth), units::px(kClientHeight));
 
     // Line1(0) first, so that Line1(1), the grey one, lies over it.
     Line1_0 = makeLine(this, "Line1_0", kWhiteRight, 2, QColor(255, 255, 255));
@@ -69,7 +70,7 @@ frmAbout::frmAbout(const Services& services)
     // The picture box sizes itself to its picture.
     const QSize iconSize = product.isNull() ? QSize(kProductLogoSize, kProductLogoSize)
                                             : product.deviceIndependentSize().toSize();
-    picIcon->setGeometry(QRect(pixels(kPicIcon).topLeft(), iconSize));
+    picIcon->setGeometry(QRect(units::pixels(kPicIcon).topLeft(), iconSize));
     picIcon->setFocusPolicy(Qt::StrongFocus);
     picIcon->setAccessibleName(QStringLiteral("QOR Flipper logo"));
 
@@ -91,7 +92,7 @@ frmAbout::frmAbout(const Services& services)
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(pixels(kCmdOK));
+    cmdOK->setGeometry(units::pixels(kCmdOK));
     cmdOK->setCursor(handCursor());
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);

@@ -50,9 +50,9 @@ frmnMain::frmnMain(GameData& data, const Services& services)
     : QMainWindow(nullptr), m_data(data), m_services(services)
 {
     // The one icon size the title needs to show; the others follow once it has painted.
-    QWidget* client =
-        setUpFixedWindow(this, QStringLiteral("frmnMain"),
-                         QSize(px(kClientWidth), px(kClientHeight)), programWindowIcon());
+    QWidget* client = setUpFixedWindow(this, QStringLiteral("frmnMain"),
+                                       QSize(units::px(kClientWidth), units::px(kClientHeight)),
+                                       programWindowIcon());
 
     MnuFile = menuBar()->addMenu(QStringLiteral("File"));
     MnuFile->setObjectName(QStringLiteral("MnuFile"));
@@ -80,18 +80,19 @@ frmnMain::frmnMain(GameData& data, const Services& services)
 
 frmnMain::~frmnMain()
 {
-    delete m_about.data();
-    delete m_fac.data();
+    // reset() empties the pointer before the window goes, so the window's destroyed signal
+    // finds nothing left to let go.
+    m_about.reset();
 }
 
 frmFac* frmnMain::gameWindow() const
 {
-    return m_fac;
+    return m_fac.get();
 }
 
 frmAbout* frmnMain::aboutWindow() const
 {
-    return m_about;
+    return m_about.get();
 }
 
 void frmnMain::mnuGame_Click()
@@ -99,7 +100,7 @@ void frmnMain::mnuGame_Click()
     NoQuitOnLastWindow keepRunning;
     close();
     if (!m_fac) {
-        m_fac = new frmFac(m_data, m_services);
+        m_fac = std::make_unique<frmFac>(m_data, m_services);
         m_fac->Form_Load();
     }
     m_fac->show();
@@ -116,9 +117,11 @@ void frmnMain::mnuExit_Click()
 void frmnMain::mnuAbout_Click()
 {
     if (!m_about) {
-        m_about = new frmAbout(m_services);
+        m_about = std::make_unique<frmAbout>(m_services);
+        // Closed, it unloads itself: the pointer lets go of it then.
+        connect(m_about.get(), &QObject::destroyed, this, [this] { (void)m_about.release(); });
         m_about->Form_Load();
-        centreOnScreen(m_about);
+        centreOnScreen(m_about.get());
     }
     m_about->show();
     m_about->raise();

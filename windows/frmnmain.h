@@ -6,7 +6,7 @@
 #include "platform/services.h"
 
 #include <QMainWindow>
-#include <QPointer>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -22,6 +22,8 @@ class frmnMain : public QMainWindow
     frmnMain(GameData& data, const Services& services);
     // Takes the game and About windows with it if they still exist.
     ~frmnMain() override;
+    frmnMain(const frmnMain&) = delete;
+    frmnMain& operator=(const frmnMain&) = delete;
 
     // The game window once New Game made it, the About window while it is open.
     frmFac* gameWindow() const;
@@ -45,6 +47,9 @@ class frmnMain : public QMainWindow
   private:
     GameData& m_data;
     Services m_services;
-    QPointer<frmFac> m_fac;
-    QPointer<frmAbout> m_about;
+    // Both top-level windows of their own (a parent would make the About window a secondary
+    // one, which no longer keeps the program running), so owned here.
+    std::unique_ptr<frmFac> m_fac;
+    // Until it closes: then it unloads itself (Qt::WA_DeleteOnClose) and is let go.
+    std::unique_ptr<frmAbout> m_about;
 };

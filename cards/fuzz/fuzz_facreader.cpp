@@ -2,6 +2,7 @@
 // the count stays within 0..kDeckSize, and a failure carries a known number and a description.
 
 #include "cards/facreader.h"
+#include "cards/readerrors.h"
 #include "cards/rules.h"
 
 #include <QBuffer>
@@ -19,12 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (data.facsRead < 0 || data.facsRead > kDeckSize)
         std::abort();
     if (failure) {
+        using namespace readerror;
         const int n = failure->number;
-        if (n != 6 && n != 9 && n != 14 && n != 57 && n != 62 && n != 321)
+        // Every number but kFileNotFound and kPathFileAccessError, which come from the open.
+        if (n != kOverflow && n != kSubscriptOutOfRange && n != kOutOfStringSpace &&
+            n != kDeviceIOError && n != kInputPastEndOfFile && n != kInvalidFileFormat)
             std::abort();
-        if (n == 9 && data.facsRead != kDeckSize)
+        if (n == kSubscriptOutOfRange && data.facsRead != kDeckSize)
             std::abort();
-        if (n == 321 && data.facsRead != 0)
+        if (n == kInvalidFileFormat && data.facsRead != 0)
             std::abort();
         if (failure->description.isEmpty() || readFailureText(*failure).isEmpty())
             std::abort();

@@ -6,8 +6,11 @@
 #include <QDir>
 
 namespace {
-enum Cue { Opening, Card, EndOfRound, NextRound };
+enum Cue { Opening, Card, EndOfRound, NextRound, CueCount };
 } // namespace
+
+static_assert(kCueFileNames.size() == CueCount,
+              "QOR_CUE_FILES (CMakeLists.txt) names one file for each cue, in Cue order");
 
 Cues::Cues(SoundPlayer& player, const QString& programFolder) : m_player(player)
 {

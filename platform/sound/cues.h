@@ -1,5 +1,5 @@
 #pragma once
-// The game's four sound cues. Each is the program's folder followed by its wave file's name,
+// The game's sound cues. Each is the program's folder followed by its wave file's name,
 // built once; a cue is handed to the sound player's playSound and the caller goes on at once.
 
 #include <QString>
@@ -21,7 +21,7 @@ class Cues
     // The bell of Next Round.
     void nextRound() const;
 
-    // Has the player decode all four ahead of their first play.
+    // Has the player decode them all ahead of their first play.
     void preload() const;
     // Their full paths: opening, card, end of round, next round.
     const QStringList& files() const { return m_files; }

@@ -5,7 +5,7 @@
 
 #include <QPushButton>
 
-QString faceName(Face face)
+QString toolkit::faceName(Face face)
 {
     switch (face) {
     case Face::Arial:
@@ -18,7 +18,7 @@ QString faceName(Face face)
     return QStringLiteral("MS Sans Serif");
 }
 
-Qt::Alignment alignment(Align align)
+Qt::Alignment toolkit::alignment(Align align)
 {
     switch (align) {
     case Align::Centre:
@@ -36,10 +36,10 @@ QorLabel* makeLabel(QWidget* parent, const QString& name, const Twips& place, co
 {
     auto* label = new QorLabel(parent);
     label->setObjectName(name);
-    label->setGeometry(pixels(place));
+    label->setGeometry(units::pixels(place));
     if (look.font)
         label->setFont(*look.font);
-    label->setAlignment(alignment(look.align));
+    label->setAlignment(toolkit::alignment(look.align));
     if (look.fill)
         label->setFillColour(*look.fill);
     if (look.text)
@@ -54,7 +54,7 @@ QorPicture* makePicture(QWidget* parent, const QString& name, const Twips& place
 {
     auto* image = new QorPicture(parent);
     image->setObjectName(name);
-    image->setGeometry(pixels(place));
+    image->setGeometry(units::pixels(place));
     image->setPicture(picture);
     image->setStretch(stretch);
     return image;
@@ -65,8 +65,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const Twips& place
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setGeometry(pixels(place));
-    button->setFont(qorFont(faceName(Face::MsSansSerif), 8.25, true));
+    button->setGeometry(units::pixels(place));
+    button->setFont(qorFont(toolkit::faceName(Face::MsSansSerif), 8.25, true));
     button->setCursor(handCursor());
     button->setAutoDefault(false);
     return button;

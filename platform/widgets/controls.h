@@ -25,10 +25,13 @@ struct LabelLook
     bool border = false;
 };
 
-// The face the layout names, in the toolkit's words.
+// The layout's words in the toolkit's, named apart from the toolkit's own (QLabel::alignment).
+namespace toolkit {
+// The face the layout names.
 QString faceName(Face face);
 // Top-aligned, horizontally as the layout says.
 Qt::Alignment alignment(Align align);
+} // namespace toolkit
 
 QorLabel* makeLabel(QWidget* parent, const QString& name, const Twips& place,
                     const LabelLook& look = {}, const QString& text = QString());

@@ -11,6 +11,9 @@ struct Twips
 
 constexpr int kTwipsPerPixel = 15;
 
+// Named apart from the toolkit's own pixel words.
+namespace units {
+
 // Pixels from twips, rounded to the nearest pixel.
 constexpr int px(int twips)
 {
@@ -22,6 +25,8 @@ inline QRect pixels(const Twips& t)
 {
     return QRect(px(t.left), px(t.top), px(t.width), px(t.height));
 }
+
+} // namespace units
 
 enum class Align { Left, Centre, Right };
 

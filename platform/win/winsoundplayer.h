@@ -16,8 +16,6 @@ class WinSoundPlayer : public SoundPlayer
     // SND_ASYNC | SND_NODEFAULT | SND_MEMORY: return at once, no default sound for a bad
     // file, and the file's bytes rather than its name.
     static constexpr unsigned kFlags = 0x0001 | 0x0002 | 0x0004;
-    // A cue file larger than this is silence, as on Linux: the whole file is held in memory.
-    static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 
     // With no call given, the real PlaySoundW.
     explicit WinSoundPlayer(PlayCall call = nullptr);

@@ -19,8 +19,8 @@ constexpr qreal kCardRadius = 6.5;
 // A label's rectangle in picture pixels: the picture lies at `image` in the label's container.
 QRect onPicture(const Twips& label, const Twips& image)
 {
-    return QRect(px(label.left - image.left), px(label.top - image.top), px(label.width),
-                 px(label.height));
+    return QRect(units::px(label.left - image.left), units::px(label.top - image.top),
+                 units::px(label.width), units::px(label.height));
 }
 
 QPainterPath cardOutline(const QRectF& card, qreal radius)

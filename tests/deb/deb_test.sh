@@ -8,11 +8,14 @@
 # the purge.
 # Whatever happens, the package is purged again when the test ends.
 #   deb_test.sh CPACK BUILD_FOLDER VERSION RUN_E2E ARTIFACTS_FOLDER
+# with QOR_HARNESS naming the build's harness.env (the cues, the program's folders).
 # It installs into the system, so it needs root; it skips (exit 77) without, and when dpkg
 # knows qor-flipper already, installed or only its kept sounds (the test would replace and
 # then purge the player's copy and sounds).
 set -euo pipefail
 cpack=$1 build=$2 version=$3 run_e2e=$4 artifacts=$5
+# shellcheck source=/dev/null
+. "${QOR_HARNESS:?set QOR_HARNESS to the build folder harness.env}"
 app_id=example.olvarin.qor_flipper
 
 skip() { echo "SKIPPED: $*"; exit 77; }
@@ -71,12 +74,14 @@ lintian --display-info --pedantic --tag-display-limit 0 "$deb" 2>&1 |
 if grep -E '^[EW]: ' "$artifacts/lintian.txt"; then fail "lintian: errors or warnings above"; fi
 
 # The cues: conffiles in /etc/qor-flipper, linked (absolutely) from the program's folder.
-conf_dir=/etc/qor-flipper
-program_dir=/usr/libexec/qor-flipper
-cues=(Start.wav Fac.wav BoxingBell2.wav BoxingBell.wav)
+conf_dir=$QOR_DEB_CONF_DIR
+program_dir=/usr/$QOR_PROGRAM_DIR
+read -ra cues <<<"$QOR_CUE_FILES"
+# The player replaces the card cue with another of the game's.
+card=$QOR_CUE_CARD other=$QOR_CUE_NEXT_ROUND
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles >"$work/conffiles"
 diff <(printf "$conf_dir/%s\n" "${cues[@]}") "$work/conffiles" ||
-  fail "the package's conffiles are not the four cues in $conf_dir"
+  fail "the package's conffiles are not the cues in $conf_dir"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -168,18 +173,19 @@ grep -qx "\[e2e\] running /usr/libexec/qor-flipper/qor-flipper" "$artifacts/e2e.
   fail "the launcher did not start /usr/libexec/qor-flipper/qor-flipper"
 
 # The player's own card cue, put where the README says (another WAV file of the same name).
-echo "== a changed $conf_dir/Fac.wav"
-cp "$conf_dir/BoxingBell.wav" "$conf_dir/Fac.wav"
-mine=$(sha256sum <"$conf_dir/BoxingBell.wav")
+echo "== a changed $conf_dir/$card"
+cp "$conf_dir/$other" "$conf_dir/$card"
+mine=$(sha256sum <"$conf_dir/$other")
 kept() {  # $1: when
-  [ "$(sha256sum <"$conf_dir/Fac.wav")" = "$mine" ] || fail "the changed Fac.wav is lost after $1"
-  for cue in Start.wav BoxingBell2.wav BoxingBell.wav; do
+  [ "$(sha256sum <"$conf_dir/$card")" = "$mine" ] || fail "the changed $card is lost after $1"
+  for cue in "${cues[@]}"; do
+    [ "$cue" != "$card" ] || continue
     cmp -s "$conf_dir/$cue" "$root$conf_dir/$cue" || fail "$cue changed after $1"
   done
-  echo "kept after $1: the changed Fac.wav and the other three cues as packaged"
+  echo "kept after $1: the changed $card and the other cues as packaged"
 }
-[ "$(sha256sum <"$program_dir/Fac.wav")" = "$mine" ] ||
-  fail "the program's folder does not show the changed Fac.wav"
+[ "$(sha256sum <"$program_dir/$card")" = "$mine" ] ||
+  fail "the program's folder does not show the changed $card"
 
 # Non-interactively, keeping the player's version where the package's changed (as a player
 # answers dpkg's question with N).
@@ -191,26 +197,26 @@ kept "reinstalling"
 
 # The player deletes the changed cue and runs the README's command, as it prints it, in the
 # folder of the package file they installed from.
-echo "== the README's command to go back to the package's Fac.wav"
+echo "== the README's command to go back to the package's $card"
 restore=$(zcat /usr/share/doc/qor-flipper/README.md.gz | grep -e '--force-confmiss' |
           grep -v '`' | sed 's/^ *//')
 [ "$(wc -l <<<"$restore")" = 1 ] && [[ $restore == "sudo "* ]] ||
   fail "the README prints no one command with --force-confmiss: $restore"
 echo "$restore"
-rm "$conf_dir/Fac.wav"
+rm "$conf_dir/$card"
 sudo() { "$@"; }  # root already; sudo itself may not be installed
 (cd "$work" && export DEBIAN_FRONTEND=noninteractive && eval "$restore" </dev/null)
-cmp "$conf_dir/Fac.wav" "$root$conf_dir/Fac.wav" || fail "Fac.wav is not the package's again"
-echo "the package's Fac.wav is back"
-cp "$conf_dir/BoxingBell.wav" "$conf_dir/Fac.wav"
+cmp "$conf_dir/$card" "$root$conf_dir/$card" || fail "$card is not the package's again"
+echo "the package's $card is back"
+cp "$conf_dir/$other" "$conf_dir/$card"
 
-# A newer version whose own Fac.wav changed: dpkg has to choose, and keeps the player's.
-echo "== apt-get install of a newer package with another Fac.wav"
+# A newer version whose own card cue changed: dpkg has to choose, and keeps the player's.
+echo "== apt-get install of a newer package with another $card"
 newer_version=$version+1
 newer=$work/qor-flipper_${newer_version}_$(dpkg --print-architecture).deb
 dpkg-deb -R "$deb" "$work/newer"
 sed -i "s/^Version: .*/Version: $newer_version/" "$work/newer/DEBIAN/control"
-cp "$root$conf_dir/Start.wav" "$work/newer$conf_dir/Fac.wav"
+cp "$root$conf_dir/$QOR_CUE_OPENING" "$work/newer$conf_dir/$card"
 (cd "$work/newer" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' |
    LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
 dpkg-deb --root-owner-group -b "$work/newer" "$newer" >/dev/null

@@ -2,7 +2,7 @@
 """Plays the installed program the way a person does, under a real X server with a window
 manager, and reads what its windows show through the accessibility bus (AT-SPI).
 
-    e2e.py --prefix INSTALL_PREFIX --artifacts FOLDER SCENARIO
+    QOR_HARNESS=BUILD/harness.env e2e.py --prefix INSTALL_PREFIX --artifacts FOLDER SCENARIO
 
 Runs inside its own D-Bus session (run_e2e.sh starts one). Screenshots of the key moments go
 to FOLDER/SCENARIO/; the path is printed. Exit status 0 when every check held."""
@@ -17,8 +17,12 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+import harness  # noqa: E402
 import qordeck  # noqa: E402
+from gamelayout import (ABOUT_CLIENT, FRA, GAME, GAME_CLIENT, MAIN_ENTRIES,  # noqa: E402
+                        REVIEW_ENTRIES, TITLE_CLIENT, pixels)
 from desk import Desk, Failure, Node, poll, walk  # noqa: E402
 
 CAPTION = "Korvane II - QOR Flipper"
@@ -39,47 +43,18 @@ def clock_texts():
 
 
 CLOCK = clock_texts()
-WAVES = ["Start.wav", "Fac.wav", "BoxingBell2.wav", "BoxingBell.wav"]
 
 
-def px(twips):
-    return (twips + 7) // 15
-
-
-def rect(l, t, w, h, dx=0, dy=0):
-    return (px(l + dx), px(t + dy), px(w), px(h))
-
-
-FRA = 8040  # the review frame's left edge; its top is 0
 # Where each control of the game window sits in its client area (pixels), by role.
-FAC_LAYOUT = {
-    "lblClock": ("label", rect(5790, 2400, 1215, 495)),
-    "cmdFlip": ("push button", rect(5790, 3120, 1215, 495)),
-    "lblRound": ("label", rect(6030, 4080, 735, 495)),
-    "cmdRound": ("push button", rect(5790, 4800, 1215, 495)),
-    "lblKI": ("label", rect(5910, 6120, 975, 450)),
-    "cmdPick": ("push button", rect(9180, 6360, 1935, 495)),
-    "imgFAC": ("filler", rect(130, 130, 3960, 5900)),
-    "imgFAC2": ("filler", rect(140, 150, 3960, 5895, FRA)),
-}
-MAIN_ENTRIES = [rect(2400, 1600, 1680, 255), rect(1380, 990, 495, 250),
-                rect(3120, 990, 960, 250), rect(2400, 1290, 1635, 255),
-                rect(1400, 1930, 495, 255), rect(3330, 1930, 495, 250),
-                rect(1400, 2230, 495, 255), rect(3330, 2230, 495, 250),
-                rect(830, 2560, 495, 255), rect(2160, 2560, 495, 250),
-                rect(3550, 2560, 495, 250), rect(150, 2880, 3930, 960),
-                rect(150, 3900, 3930, 1050), rect(150, 5000, 3930, 1020)]
-REVIEW_ENTRIES = [rect(2390, 1600, 1680, 255, FRA), rect(1350, 980, 495, 255, FRA),
-                  rect(3120, 980, 960, 255, FRA), rect(2400, 1290, 1635, 255, FRA),
-                  rect(1400, 1940, 495, 255, FRA), rect(3340, 1940, 495, 255, FRA),
-                  rect(1400, 2230, 495, 255, FRA), rect(3340, 2230, 495, 255, FRA),
-                  rect(840, 2560, 495, 255, FRA), rect(2175, 2560, 495, 255, FRA),
-                  rect(3555, 2560, 495, 255, FRA), rect(150, 2880, 3930, 960, FRA),
-                  rect(150, 3900, 3930, 1050, FRA), rect(150, 4995, 3930, 1020, FRA)]
+FAC_LAYOUT = {name: (role, pixels(GAME[name], FRA if name == "imgFAC2" else 0))
+              for name, role in [("lblClock", "label"), ("cmdFlip", "push button"),
+                                 ("lblRound", "label"), ("cmdRound", "push button"),
+                                 ("lblKI", "label"), ("cmdPick", "push button"),
+                                 ("imgFAC", "filler"), ("imgFAC2", "filler")]}
 for i, r in enumerate(MAIN_ENTRIES):
-    FAC_LAYOUT[f"main{i}"] = ("label", r)
+    FAC_LAYOUT[f"main{i}"] = ("label", pixels(r))
 for i, r in enumerate(REVIEW_ENTRIES):
-    FAC_LAYOUT[f"review{i}"] = ("label", r)
+    FAC_LAYOUT[f"review{i}"] = ("label", pixels(r, FRA))
 
 
 def check(cond, what):
@@ -224,7 +199,8 @@ class FacView:
         combos = [n for n in nodes if n.role == "combo box"]
         check(len(combos) == 1, f"one combo box, found {combos}")
         found["cboKI"] = combos[0]
-        return found, (ox + px(5910), oy + px(6120), px(1250), px(480))
+        x, y, w, h = pixels(GAME["cboKI"])
+        return found, (ox + x, oy + y, w, h)
 
     def text(self, name):
         return self.nodes[name].acc.name or ""
@@ -362,7 +338,7 @@ def scenario_play(desk, exe, work):
     log(f"title window shown {time.monotonic() - desk.app_started:.2f} s after start")
     log(f"running {os.readlink(f'/proc/{desk.app.pid}/exe')}")  # what the launcher started
     desk.screenshot("title")
-    check_window(desk, title, CAPTION, 729, 670, "title window")
+    check_window(desk, title, CAPTION, *TITLE_CLIENT, "title window")
     menus = [n.name for n in walk(title.acc) if n.role == "menu item"]
     log(f"title window menus: {menus}")
     check(menus == ["File", "New Game", "Exit", "Help", "About"], f"menus {menus}")
@@ -372,7 +348,7 @@ def scenario_play(desk, exe, work):
     about = poll("the About window", lambda: next(
         (n for n in desk.windows() if n.name == ABOUT_CAPTION and n.box[2] > 0), None))
     desk.screenshot("about")
-    check_window(desk, about, ABOUT_CAPTION, 386, 267, "About window")
+    check_window(desk, about, ABOUT_CAPTION, *ABOUT_CLIENT, "About window")
     texts = [n.name for n in walk(about.acc) if n.role == "label" and n.name]
     log(f"About window ({about.role}) texts: {texts}")
     # A screen reader announces a window only for a dialog or a frame.
@@ -390,7 +366,7 @@ def scenario_play(desk, exe, work):
     game_frame = wait_game_window(desk)
     desk.wait_gone(title)
     desk.screenshot("game-opened")
-    check_window(desk, game_frame, CAPTION, 830, 470, "game window")
+    check_window(desk, game_frame, CAPTION, *GAME_CLIENT, "game window")
     check(desk.wait_window("frame", CAPTION).acc == game_frame.acc, "one game window")
     v = FacView(desk, game_frame)
     g = Game(desk, v, cards)
@@ -600,15 +576,16 @@ def find_exe(prefix, launcher=False):
     entry starts. Only the install layout's own places are looked at: the prefix may be a
     system one (/usr for the Debian package)."""
     if launcher:
-        path = os.path.join(prefix, "bin", "qor-flipper")
+        path = os.path.join(prefix, harness.LAUNCHER_DIR, harness.PROGRAM)
         if os.path.isfile(path):
             return path
-    path = os.path.join(prefix, "libexec", "qor-flipper", "qor-flipper")
+    folder = os.path.join(prefix, harness.PROGRAM_DIR)
+    path = os.path.join(folder, harness.PROGRAM)
     if os.path.isfile(path):
         with open(path, "rb") as f:
             if f.read(4) == b"\x7fELF":
                 return path
-    raise Failure(f"no qor-flipper program in {prefix}/libexec/qor-flipper: was it installed?")
+    raise Failure(f"no {harness.PROGRAM} program in {folder}: was it installed?")
 
 
 def main():
@@ -642,9 +619,9 @@ def main():
         prefix = os.path.abspath(args.prefix)
         if args.scenario == "bare-sound":
             import soundtest
-            cue = [os.path.join(os.path.dirname(find_exe(prefix)), "Fac.wav")]
+            cue = [os.path.join(os.path.dirname(find_exe(prefix)), harness.CARD)]
             check(os.path.isfile(cue[0]) and args.bare,
-                  "bare-sound needs --bare and an installed Fac.wav")
+                  f"bare-sound needs --bare and an installed {harness.CARD}")
             desk.start_display()
             desk.start_accessibility()
             soundtest.run_bare(desk, os.path.abspath(args.bare), cue[0], args.clicks, log,
@@ -663,7 +640,7 @@ def main():
             # silent run may empty; the prefix itself may be a system one.
             install = os.path.join(work, "install")
             shutil.copytree(os.path.dirname(find_exe(prefix)), install, symlinks=True)
-            exe = os.path.join(install, "qor-flipper")
+            exe = os.path.join(install, harness.PROGRAM)
             desk.start_display()
             desk.start_accessibility()
             play = os.path.join(work, "play")

@@ -12,8 +12,10 @@ import threading
 import time
 import wave
 
+import harness
 import qordeck
 from desk import Failure, poll, walk
+from harness import CARD, END_OF_ROUND, NEXT_ROUND, OPENING
 
 RATE = 44100
 
@@ -252,8 +254,8 @@ def load_run(folder):
 
 
 # The encodings of the compressed sound run, one per cue.
-COMPRESSED = {"Fac.wav": "ima-adpcm", "BoxingBell2.wav": "u-law", "BoxingBell.wav": "gsm-full-rate",
-              "Start.wav": "ms-adpcm"}
+COMPRESSED = {CARD: "ima-adpcm", END_OF_ROUND: "u-law", NEXT_ROUND: "gsm-full-rate",
+              OPENING: "ms-adpcm"}
 # How far a cue that sounded whole may be from its file's audible length: 10 ms, but for GSM.
 # The program's decoder (libsndfile) and sox, which makes the file it is held against, each
 # have their own GSM decoder, and they differ by a tenth of the level; the bell's tail is
@@ -263,10 +265,10 @@ WHOLE_WITHIN = {"gsm-full-rate": 0.030}
 
 
 def run(desk, exe, work, scenario, log, shots):
-    from e2e import CLOCK, WAVES
+    from e2e import CLOCK
     folder = os.path.dirname(exe)
     cues = {}
-    for name in WAVES:
+    for name in harness.CUE_FILES:
         path = os.path.join(folder, name)  # the program plays them from its own folder
         check(os.path.isfile(path), f"{name} was not installed beside the program")
         cues[name] = path
@@ -287,14 +289,14 @@ def run(desk, exe, work, scenario, log, shots):
         log("installed compressed cues: " +
             ", ".join(f"{n} {e}" for n, e in COMPRESSED.items()))
     if scenario == "silent":
-        for name in WAVES:
+        for name in harness.CUE_FILES:
             os.remove(os.path.join(folder, name))
-        log(f"removed the installed wave files: {sorted(WAVES)}")
+        log(f"removed the installed wave files: {sorted(harness.CUE_FILES)}")
 
     def play():
         events = []  # (went out from, reached the server by, the cue it should sound)
         v, (t0, t) = setup(desk, exe, work)
-        events.append((t0, t, "Start.wav"))
+        events.append((t0, t, OPENING))
         gap = 0.45
         if scenario != "silent":
             time.sleep(2.6)  # the opening cue sounds whole
@@ -302,7 +304,7 @@ def run(desk, exe, work, scenario, log, shots):
             nxt = time.monotonic()
             for i in range(1, 51):
                 t0, t = flip(desk, v, CLOCK[i - 1], nxt)
-                events.append((t0, t, "BoxingBell2.wav" if i == 50 else "Fac.wav"))
+                events.append((t0, t, END_OF_ROUND if i == 50 else CARD))
                 nxt = t + gap
             check(v.state("cmdRound").enabled, "Next Round available after 50 cards")
             if scenario == "silent":
@@ -312,17 +314,17 @@ def run(desk, exe, work, scenario, log, shots):
             else:
                 time.sleep(0.5)   # the next bell cuts it short
             v.click("cmdRound")
-            events.append((*desk.last_sent, "BoxingBell.wav"))
+            events.append((*desk.last_sent, NEXT_ROUND))
             poll("round " + str(rnd + 2), lambda: v.text("lblRound") == str(rnd + 2))
             time.sleep(0.3 if scenario == "silent" else 2.0)
         # A fresh deck: two cards, so the review pick has an earlier one to show.
         t0, t = flip(desk, v, "2:57", time.monotonic())
-        events.append((t0, t, "Fac.wav"))
+        events.append((t0, t, CARD))
         t0, t = flip(desk, v, "2:54", t + 0.5)
-        events.append((t0, t, "Fac.wav"))
+        events.append((t0, t, CARD))
         time.sleep(0.5)
         v.click("cmdPick")
-        events.append((*desk.last_sent, "Fac.wav"))
+        events.append((*desk.last_sent, CARD))
         poll("the review pick", lambda: not v.state("imgFAC2").showing)
         time.sleep(0.6)
         desk.screenshot("sound-played")
@@ -451,7 +453,7 @@ def hear_clicks(hp, index, events, cues, silent_ok=False):
             first, last, _ = span
         room = (end_limit - first) / RATE > cue.length + 0.05
         found.append({"name": name, "first": first, "last": last, "room": room,
-                      "cut": not room and name == "BoxingBell2.wav"})
+                      "cut": not room and name == END_OF_ROUND})
     return found
 
 
@@ -489,7 +491,7 @@ def analyse(sizes, recording, events, cue_files, scenario, log):
                   f"click {k + 1} ({f['name']}): sounded {length * 1000:.1f} ms of "
                   f"{cue.length * 1000:.1f} ms")
     log(f"every one of {len(events)} clicks sounded its cue")
-    for name in ["Start.wav", "Fac.wav", "BoxingBell2.wav", "BoxingBell.wav"]:
+    for name in harness.CUE_FILES:
         lens = [length for n, length in whole if n == name]
         check(lens, f"{name} never sounded whole")
         log(f"{name}: sounded whole {len(lens)} times, {min(lens) * 1000:.1f} to "
@@ -498,8 +500,8 @@ def analyse(sizes, recording, events, cue_files, scenario, log):
     check(len(cut) == 1 and "next" in cut[0], "no bell cut short by Next Round")
     first, nxt = cut[0]["first"], cut[0]["next"]
     length = (nxt - first) / RATE
-    full = cues["BoxingBell2.wav"].length
-    share = matches(hp, nxt, cues["BoxingBell.wav"])
+    full = cues[END_OF_ROUND].length
+    share = matches(hp, nxt, cues[NEXT_ROUND])
     log(f"cut short: the end-of-round bell sounded {length * 1000:.0f} of {full * 1000:.0f} ms;"
         f" from Next Round on the recording is the next-round bell alone ({share * 100:.1f} %"
         " of it)")

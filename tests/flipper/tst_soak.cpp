@@ -132,6 +132,7 @@ void TestSoak::soak()
     frmFac w(data, services);
     w.Form_Load();
     QVERIFY(messages.shown.isEmpty());
+    // Each cue's file named on purpose: the test's own statement of which file a cue plays.
     QCOMPARE(sound.last, QStringLiteral("Start.wav"));
     QCOMPARE(w.lstFAC->count(), 0);
 
@@ -195,6 +196,7 @@ void TestSoak::soak()
                 expectClock = clockText(data.facCount);
                 if (countBefore == 100)
                     ++reshuffles; // the deck ran out: reshuffled, dealt from position 1
+                // The round rule restated on purpose (50 cards, two rounds a deck): an oracle.
                 const bool bell = data.facCount == 50 || data.facCount == 100;
                 QCOMPARE(sound.last,
                          bell ? QStringLiteral("BoxingBell2.wav") : QStringLiteral("Fac.wav"));

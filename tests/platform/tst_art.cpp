@@ -160,7 +160,8 @@ void tst_Art::cardCellsAreWhiteUnderTheLabels()
     const Twips& image = review ? kImage3 : kImage1;
     for (const EntryLabel& e : kEntryLabels) {
         const Twips& t = review ? e.review : e.main;
-        const QRect r(px(t.left - image.left), px(t.top - image.top), px(t.width), px(t.height));
+        const QRect r(units::px(t.left - image.left), units::px(t.top - image.top),
+                      units::px(t.width), units::px(t.height));
         QVERIFY2(card.rect().contains(r), e.mainName);
         const QPoint centre = r.center();
         QCOMPARE(card.pixel(centre), qRgb(255, 255, 255));

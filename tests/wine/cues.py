@@ -14,6 +14,7 @@ import operator
 import os
 import wave
 
+import harness
 from xdesk import Failure, poll
 
 RATE = 44100
@@ -527,7 +528,7 @@ def check_round(heard, cards, cue_list, log):
     a card cue for each flip, the end-of-round bell and the next-round bell, in that order and
     nothing else, the end-of-round bell cut at least 0.3 s short."""
     names = [h[0] for h in heard]
-    want = ["Start.wav"] + ["Fac.wav"] * cards + ["BoxingBell2.wav", "BoxingBell.wav"]
+    want = [harness.OPENING] + [harness.CARD] * cards + [harness.END_OF_ROUND, harness.NEXT_ROUND]
 
     def runs(seq):
         out = []
@@ -538,7 +539,7 @@ def check_round(heard, cards, cue_list, log):
                 out.append([n, 1])
         return ", ".join(n if k == 1 else f"{n} x {k}" for n, k in out)
     check(names == want, f"heard {runs(names) or 'nothing'}; wanted {runs(want)}")
-    bell2 = next(c for c in cue_list if c.name == "BoxingBell2.wav")
+    bell2 = next(c for c in cue_list if c.name == harness.END_OF_ROUND)
     rang = heard[-1][1] - heard[-2][1]
     log(f"heard {runs(names)}; the end-of-round bell rang {rang:.2f} s of its "
         f"{bell2.duration:.2f} s before the next-round bell")

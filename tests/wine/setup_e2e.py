@@ -24,14 +24,16 @@ import notices_check
 import zip_e2e
 from zip_e2e import CAPTION, MESSAGE_CAPTION, WINE, Desk, Failure, Run, poll
 
+import harness  # noqa: E402 (on the path that zip_e2e sets)
+
 APP = "QOR Flipper"
-VERSION = "2.0.2"
+VERSION = harness.VERSION
 PUBLISHER = "Olvarin"
 COPYRIGHT = "Copyright 2026 Olvarin"
 EXE = "qor-flipper.exe"
 UNINSTALLER = "Uninstall.exe"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + APP
-PLAYER_FILES = ["fac_data.txt", "Start.wav", "Fac.wav", "BoxingBell2.wav", "BoxingBell.wav"]
+PLAYER_FILES = ["fac_data.txt"] + harness.CUE_FILES
 OWN_FILES = [EXE, "README.txt"] + PLAYER_FILES
 
 
@@ -351,24 +353,24 @@ class Setup:
         with open(deck, "wb") as f:
             f.write(own_deck)
         # A bell of the player's own: here, the card cue in its place.
-        bell = os.path.join(self.folder, "BoxingBell.wav")
-        with open(os.path.join(self.folder, "Fac.wav"), "rb") as f:
+        bell = os.path.join(self.folder, harness.NEXT_ROUND)
+        with open(os.path.join(self.folder, harness.CARD), "rb") as f:
             own_bell = f.read()
         with open(bell, "wb") as f:
             f.write(own_bell)
         # And one of setup's own gone missing, and a cue the player deleted: the upgrade puts
         # both back.
         os.remove(os.path.join(self.folder, "README.txt"))
-        os.remove(os.path.join(self.folder, "Start.wav"))
-        self.log("the player changed fac_data.txt and BoxingBell.wav, deleted Start.wav; "
-                 "README.txt went missing")
+        os.remove(os.path.join(self.folder, harness.OPENING))
+        self.log(f"the player changed fac_data.txt and {harness.NEXT_ROUND}, deleted "
+                 f"{harness.OPENING}; README.txt went missing")
         self.install("setup.exe /S over the installed copy")
         check(open(deck, "rb").read() == own_deck, "the upgrade replaced the player's deck")
         check(open(bell, "rb").read() == own_bell, "the upgrade replaced the player's wave file")
-        self.check_install(player_own={"fac_data.txt", "BoxingBell.wav"})
+        self.check_install(player_own={"fac_data.txt", harness.NEXT_ROUND})
         self.log("the upgrade kept the player's deck and wave file, put back README.txt and "
-                 "Start.wav")
-        return {"fac_data.txt": own_deck, "BoxingBell.wav": own_bell}
+                 f"{harness.OPENING}")
+        return {"fac_data.txt": own_deck, harness.NEXT_ROUND: own_bell}
 
     # 4. Uninstall.exe /S
     def uninstall(self, kept):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""How cues.py tells a recording into the game's cues, on recordings mixed here from the four
-wave files the way a sound server plays them: one cue at a time, a new one cutting the one
-sounding, at a gain, late by some milliseconds, now and then with a dropout."""
+"""How cues.py tells a recording into the game's cues, on recordings mixed here from the
+game's wave files (named by their roles in the build's harness.env) the way a sound server
+plays them: one cue at a time, a new one cutting the one sounding, at a gain, late by some
+milliseconds, now and then with a dropout."""
 
 import array
 import os
@@ -12,13 +13,14 @@ import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path[:0] = [HERE, os.path.join(SOURCE_ROOT, "tests", "e2e")]
+sys.path[:0] = [HERE, os.path.join(SOURCE_ROOT, "tests", "e2e"),
+                os.path.join(SOURCE_ROOT, "tests")]
 import cues  # noqa: E402
+import harness  # noqa: E402
+from harness import CARD, END_OF_ROUND, NEXT_ROUND, OPENING  # noqa: E402
 from xdesk import Failure  # noqa: E402
 
-SOUNDS = os.path.join(SOURCE_ROOT, "resources", "sounds")
-CUES = {n: cues.Cue(os.path.join(SOUNDS, n))
-        for n in ("Start.wav", "Fac.wav", "BoxingBell2.wav", "BoxingBell.wav")}
+CUES = {n: cues.Cue(os.path.join(harness.SOUNDS_DIR, n)) for n in harness.CUE_FILES}
 
 
 def mix(plays, length, gain=0.6, dropout=None):
@@ -59,31 +61,31 @@ class HearTest(unittest.TestCase):
     def test_heard(self):
         rows = [
             ("a round's end: cards, the bell, Next Round cutting it",
-             [("Start.wav", 0.13), ("Fac.wav", 2.71), ("Fac.wav", 3.25), ("Fac.wav", 3.93),
-              ("BoxingBell2.wav", 4.47), ("BoxingBell.wav", 5.02)], 7.0, None, 0.6),
+             [(OPENING, 0.13), (CARD, 2.71), (CARD, 3.25), (CARD, 3.93),
+              (END_OF_ROUND, 4.47), (NEXT_ROUND, 5.02)], 7.0, None, 0.6),
             ("a card cue cutting the opening cue",
-             [("Start.wav", 0.05), ("Fac.wav", 1.02)], 2.0, None, 0.6),
+             [(OPENING, 0.05), (CARD, 1.02)], 2.0, None, 0.6),
             ("Next Round on an end-of-round strike: alike in loudness",
-             [("BoxingBell2.wav", 0.1), ("BoxingBell.wav", 0.7)], 2.5, None, 0.6),
-            ("a quiet device", [("Fac.wav", 0.2), ("BoxingBell.wav", 0.8)], 2.5, None, 0.08),
+             [(END_OF_ROUND, 0.1), (NEXT_ROUND, 0.7)], 2.5, None, 0.6),
+            ("a quiet device", [(CARD, 0.2), (NEXT_ROUND, 0.8)], 2.5, None, 0.08),
             ("a dropout in the opening cue is no new cue",
-             [("Start.wav", 0.1), ("Fac.wav", 2.6)], 3.2, (1.2, 0.08), 0.6),
+             [(OPENING, 0.1), (CARD, 2.6)], 3.2, (1.2, 0.08), 0.6),
             ("a stretch of the opening cue lost is no new cue",
-             [("Start.wav", 0.1), ("Fac.wav", 2.6)], 3.2, (0.9, -0.045), 0.6),
+             [(OPENING, 0.1), (CARD, 2.6)], 3.2, (0.9, -0.045), 0.6),
             ("started at fractions of a sample",
-             [("Fac.wav", 0.2 + 0.5 / cues.RATE), ("Fac.wav", 0.8 + 0.3 / cues.RATE),
-              ("BoxingBell2.wav", 1.4 + 0.7 / cues.RATE)], 3.0, None, 0.6),
+             [(CARD, 0.2 + 0.5 / cues.RATE), (CARD, 0.8 + 0.3 / cues.RATE),
+              (END_OF_ROUND, 1.4 + 0.7 / cues.RATE)], 3.0, None, 0.6),
             ("a card cue cut within 2 ms sounds once",
-             [("Fac.wav", 0.3), ("Fac.wav", 0.302)], 1.0, None, 0.6),
+             [(CARD, 0.3), (CARD, 0.302)], 1.0, None, 0.6),
             # Wine's output skipping: a hole, then the cue going on where it was.
             ("a hole in a bell after its strikes is no new cue",
-             [("BoxingBell2.wav", 0.1), ("BoxingBell.wav", 2.4)], 4.0, (1.0, 0.04), 0.6),
+             [(END_OF_ROUND, 0.1), (NEXT_ROUND, 2.4)], 4.0, (1.0, 0.04), 0.6),
             ("a hole in a bell just before a strike is no new cue",
-             [("BoxingBell2.wav", 0.1), ("BoxingBell.wav", 2.4)], 4.0, (0.395, 0.04), 0.6),
+             [(END_OF_ROUND, 0.1), (NEXT_ROUND, 2.4)], 4.0, (0.395, 0.04), 0.6),
             ("a card cue held back 140 ms after its first 10 ms is one card cue",
-             [("Fac.wav", 0.3), ("Fac.wav", 0.9)], 1.5, (0.31, 0.14), 0.6),
+             [(CARD, 0.3), (CARD, 0.9)], 1.5, (0.31, 0.14), 0.6),
             ("a hole in the opening cue's soft start, before its loudest early moment, is no "
-             "new cue", [("Start.wav", 0.1), ("Fac.wav", 2.6)], 3.2, (0.21, 0.05), 0.6),
+             "new cue", [(OPENING, 0.1), (CARD, 2.6)], 3.2, (0.21, 0.05), 0.6),
         ]
         for name, plays, length, dropout, gain in rows:
             with self.subTest(name):
@@ -102,38 +104,38 @@ class HearTest(unittest.TestCase):
     def test_round(self):
         """What the zip run wants of a round (here of four flips): check_round on what hear()
         tells apart."""
-        card = [("Fac.wav", 2.5 + 0.6 * k) for k in range(3)]
-        bells = [("BoxingBell2.wav", 4.3), ("BoxingBell.wav", 4.8)]
+        card = [(CARD, 2.5 + 0.6 * k) for k in range(3)]
+        bells = [(END_OF_ROUND, 4.3), (NEXT_ROUND, 4.8)]
         rows = [
-            ("a round", [("Start.wav", 0.1)] + card + bells, None, None),
+            ("a round", [(OPENING, 0.1)] + card + bells, None, None),
             ("a card cue split by a hole: the second part 0.15 s after the first",
-             [("Start.wav", 0.1)] + card + bells, (3.105, 0.145), None),
+             [(OPENING, 0.1)] + card + bells, (3.105, 0.145), None),
             ("the end-of-round bell with a hole after its second strike",
-             [("Start.wav", 0.1)] + card + bells, (4.6, 0.04), None),
+             [(OPENING, 0.1)] + card + bells, (4.6, 0.04), None),
             ("a card cue played twice for one flip",
-             [("Start.wav", 0.1)] + card[:2] + [("Fac.wav", 3.25)] + card[2:] + bells, None,
-             "heard Start.wav, Fac.wav x 4, BoxingBell2.wav, BoxingBell.wav; wanted Start.wav, "
-             "Fac.wav x 3, BoxingBell2.wav, BoxingBell.wav"),
+             [(OPENING, 0.1)] + card[:2] + [(CARD, 3.25)] + card[2:] + bells, None,
+             f"heard {OPENING}, {CARD} x 4, {END_OF_ROUND}, {NEXT_ROUND}; wanted {OPENING}, "
+             f"{CARD} x 3, {END_OF_ROUND}, {NEXT_ROUND}"),
             ("a card cue cut after 20 ms and played again from its start 0.15 s later",
-             [("Start.wav", 0.1)] + card[:1] + [(CUES["Fac.wav"].samples[:882], 3.1),
-                                                ("Fac.wav", 3.25)] + card[2:] + bells, None,
-             "heard Start.wav, Fac.wav x 4, BoxingBell2.wav, BoxingBell.wav;"),
+             [(OPENING, 0.1)] + card[:1] + [(CUES[CARD].samples[:882], 3.1),
+                                            (CARD, 3.25)] + card[2:] + bells, None,
+             f"heard {OPENING}, {CARD} x 4, {END_OF_ROUND}, {NEXT_ROUND};"),
             ("the opening cue started again 0.3 s after it began",
-             [("Start.wav", 0.1), ("Start.wav", 0.4)] + card + bells, None,
-             "heard Start.wav x 2, Fac.wav x 3,"),
+             [(OPENING, 0.1), (OPENING, 0.4)] + card + bells, None,
+             f"heard {OPENING} x 2, {CARD} x 3,"),
             ("the opening cue started again 50 ms after a hole cut its first 0.1 s",
-             [(CUES["Start.wav"].samples[:4410], 0.1), ("Start.wav", 0.25)] + card + bells, None,
-             "heard Start.wav x 2, Fac.wav x 3,"),
-            ("a card cue missing", [("Start.wav", 0.1)] + card[:2] + bells, None,
-             "heard Start.wav, Fac.wav x 2,"),
+             [(CUES[OPENING].samples[:4410], 0.1), (OPENING, 0.25)] + card + bells, None,
+             f"heard {OPENING} x 2, {CARD} x 3,"),
+            ("a card cue missing", [(OPENING, 0.1)] + card[:2] + bells, None,
+             f"heard {OPENING}, {CARD} x 2,"),
             ("a wrong cue for a flip",
-             [("Start.wav", 0.1)] + card[:2] + [("BoxingBell.wav", 3.7)] + bells, None,
-             "heard Start.wav, Fac.wav x 2, BoxingBell.wav, BoxingBell2.wav"),
+             [(OPENING, 0.1)] + card[:2] + [(NEXT_ROUND, 3.7)] + bells, None,
+             f"heard {OPENING}, {CARD} x 2, {NEXT_ROUND}, {END_OF_ROUND}"),
             ("the bells the wrong way round",
-             [("Start.wav", 0.1)] + card + [("BoxingBell.wav", 4.3), ("BoxingBell2.wav", 4.8)],
-             None, "heard Start.wav, Fac.wav x 3, BoxingBell.wav, BoxingBell2.wav;"),
+             [(OPENING, 0.1)] + card + [(NEXT_ROUND, 4.3), (END_OF_ROUND, 4.8)],
+             None, f"heard {OPENING}, {CARD} x 3, {NEXT_ROUND}, {END_OF_ROUND};"),
             ("the end-of-round bell not cut by Next Round",
-             [("Start.wav", 0.1)] + card + [("BoxingBell2.wav", 4.3), ("BoxingBell.wav", 6.5)],
+             [(OPENING, 0.1)] + card + [(END_OF_ROUND, 4.3), (NEXT_ROUND, 6.5)],
              None, "the next-round bell did not cut the end-of-round bell short"),
         ]
         for name, plays, dropout, fault in rows:
@@ -153,8 +155,8 @@ class HearTest(unittest.TestCase):
             # 0.78 s into the opening cue Wine sent 6 ms of it between holes of 15 and 20 ms;
             # then the first flip's card cue cut it.
             # A hole of 50 ms 0.11 s into the opening cue, before its loudest early moment.
-            ("start-hole-in-its-rise.wav", ["Start.wav", "Fac.wav"]),
-            ("start-scrap-between-holes.wav", ["Start.wav", "Fac.wav"]),
+            ("start-hole-in-its-rise.wav", [OPENING, CARD]),
+            ("start-scrap-between-holes.wav", [OPENING, CARD]),
         ]
         for name, want in rows:
             with self.subTest(name), wave.open(os.path.join(HERE, "recorded", name)) as w:
@@ -166,7 +168,7 @@ class HearTest(unittest.TestCase):
             ("silence", [], False),
             ("a sound that is none of the cues", [(sine(1000, 0.3), 0.2)], True),
             ("the opening cue stopped in its soft start, and nothing after",
-             [(CUES["Start.wav"].samples[:4410], 0.2)], True),
+             [(CUES[OPENING].samples[:4410], 0.2)], True),
         ]
         for name, plays, fails in rows:
             with self.subTest(name):
@@ -182,8 +184,8 @@ class HearTest(unittest.TestCase):
         """Onsets, reading a recording while it is written in pieces of any size, counts the
         stretches that stretches() finds in the whole, and the silence at its end: a count one
         short would hold a click back, one over would let it cut a cue."""
-        card = [("Fac.wav", 2.5 + 0.6 * k) for k in range(3)]
-        plays = [("Start.wav", 0.1)] + card + [("BoxingBell2.wav", 4.3), ("BoxingBell.wav", 4.8)]
+        card = [(CARD, 2.5 + 0.6 * k) for k in range(3)]
+        plays = [(OPENING, 0.1)] + card + [(END_OF_ROUND, 4.3), (NEXT_ROUND, 4.8)]
         rec = mix(plays, 7.0, 0.6, (3.105, 0.145))
         stereo = array.array("h", (v for v in rec for _ in range(2))).tobytes()
         env = cues.envelope(rec)

@@ -7,6 +7,7 @@ sizes from the X server, colours from pixels, texts with tesseract.
     zip_e2e.py ZIP_OR_FOLDER ARTIFACTS
     zip_e2e.py --program LINUX_EXECUTABLE ARTIFACTS
 
+QOR_HARNESS names the build's harness.env (tests/harness.py), as ctest sets it.
 The second form plays a Linux build on the same desk, for working on the checks without a
 Windows build: its windows have the same layout.
 
@@ -48,18 +49,6 @@ WINESERVER = "/usr/lib/wine/wineserver64"
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.dirname(os.path.dirname(HERE))
 
-# Client areas in pixels, and the game window's places in twips (flipper/faclayout.h).
-TITLE_CLIENT = (729, 670)
-GAME_CLIENT = (830, 470)
-ABOUT_CLIENT = (386, 267)
-IMG_FAC = (130, 130, 3960, 5900)  # the cover over the main card
-IMG_LOGO = (5040, 120, 2715, 2085)  # the title logo, at natural size
-PIC_ICON = (240, 360, 1095, 1095)  # the About window's product logo, at natural size
-LBL_POS = (2400, 1600, 1680, 255)  # the main card's ring position
-LBL_CLOCK = (5790, 2400, 1215, 495)
-CMD_FLIP = (5790, 3120, 1215, 495)
-CMD_ROUND = (5790, 4800, 1215, 495)
-WAVES = ["Start.wav", "Fac.wav", "BoxingBell2.wav", "BoxingBell.wav"]
 # A round's timed flips; the end-of-round bell comes in place of the last one's card cue.
 ROUND = 50
 # How long a click waits for its cue to begin to sound: a starved Wine was seen to sound
@@ -71,16 +60,12 @@ SOUNDS_ALONE = 0.4
 FOLDER_NAME = "\u0418\u0433\u0440\u044b \u0141ukasza"  # Игры Łukasza
 
 
-def px(twips):
-    return (twips + 7) // 15
-
-
-def pixels(t):
-    return tuple(px(v) for v in t)
-
-
-sys.path.insert(0, os.path.join(SOURCE_ROOT, "tests", "e2e"))
+sys.path[:0] = [os.path.join(SOURCE_ROOT, "tests", "e2e"), os.path.join(SOURCE_ROOT, "tests")]
+import harness  # noqa: E402
 import xdesk  # noqa: E402
+# The windows' layout, the same table the accessibility runs hold the program to.
+from gamelayout import ABOUT_CLIENT, GAME, GAME_CLIENT, MAIN_ENTRIES, PIC_ICON  # noqa: E402
+from gamelayout import TITLE_CLIENT, pixels  # noqa: E402
 from xdesk import Failure  # noqa: E402
 import cues  # noqa: E402
 
@@ -530,8 +515,8 @@ class Run:
         return wid, g
 
     def game_bar(self, wid, g, name):
-        shot, bar = self.measured(wid, g, "title_logo.png", pixels(IMG_LOGO)[:2], "the game window",
-                                  name)
+        shot, bar = self.measured(wid, g, "title_logo.png", pixels(GAME["Image2"])[:2],
+                                  "the game window", name)
         self.check_size("game window client (X window less its menu bar)",
                         (g[2], g[3] - bar), GAME_CLIENT)
         return shot, bar
@@ -597,10 +582,10 @@ def play(desk, folder, start, log, keep_picture):
     run.choose(title, g, bar, 0, "file")
     game, gg = run.game_window(title)
     _, gbar = run.game_bar(game, gg, "game-opened")
-    card = inset(place(gg, gbar, IMG_FAC), 4)
-    clock = place(gg, gbar, LBL_CLOCK)
-    flip_button = middle(place(gg, gbar, CMD_FLIP))
-    round_button = middle(place(gg, gbar, CMD_ROUND))
+    card = inset(place(gg, gbar, GAME["imgFAC"]), 4)
+    clock = place(gg, gbar, GAME["lblClock"])
+    flip_button = middle(place(gg, gbar, GAME["cmdFlip"]))
+    round_button = middle(place(gg, gbar, GAME["cmdRound"]))
 
     def shows(label, test, want, name):
         """Waits for the main card to look like label and the clock to read want; keeps the
@@ -627,7 +612,7 @@ def play(desk, folder, start, log, keep_picture):
     shows("the card back", is_card_back, "3:00", "game-before-flip")
     desk.click(*flip_button)
     after = shows("a card face", is_card_face, "2:57", "game-after-flip")
-    check_card_from_deck(desk, after, place(gg, gbar, LBL_POS), folder, log)
+    check_card_from_deck(desk, after, place(gg, gbar, MAIN_ENTRIES[0]), folder, log)
     # A fixed frame: the window manager is told one size to keep, not a sizing border.
     hints = desk.size_hints(game)
     log(f"game window size hints: {hints}")
@@ -690,9 +675,9 @@ def play(desk, folder, start, log, keep_picture):
 
     # 7. The deck back, the wave files gone: the same actions, and not a sound.
     shutil.copy(kept_deck, deck)
-    for name in WAVES:
+    for name in harness.CUE_FILES:
         os.remove(os.path.join(folder, name))
-    log(f"the deck put back, the wave files removed: {', '.join(WAVES)}")
+    log(f"the deck put back, the wave files removed: {', '.join(harness.CUE_FILES)}")
     run.launch("program-3")
     title, g, bar = run.title_window(first_timeout, "silent-title")
     studio.record(os.path.join(desk.work, "silent.raw"))
@@ -700,10 +685,10 @@ def play(desk, folder, start, log, keep_picture):
     game, gg = run.game_window(title)
     _, gbar = run.game_bar(game, gg, "silent-game")
     # This window's own places, which shows() and to_next_round() read.
-    card = inset(place(gg, gbar, IMG_FAC), 4)
-    clock = place(gg, gbar, LBL_CLOCK)
-    flip_button = middle(place(gg, gbar, CMD_FLIP))
-    round_button = middle(place(gg, gbar, CMD_ROUND))
+    card = inset(place(gg, gbar, GAME["imgFAC"]), 4)
+    clock = place(gg, gbar, GAME["lblClock"])
+    flip_button = middle(place(gg, gbar, GAME["cmdFlip"]))
+    round_button = middle(place(gg, gbar, GAME["cmdRound"]))
     shows("the card back", is_card_back, "3:00", "silent-before-flip")
     desk.click(*flip_button)
     shows("a card face", is_card_face, "2:57", "silent-after-flip")
@@ -917,7 +902,7 @@ def main():
         if args.program:
             # Copied with its wave files, which the run removes later, into the folder.
             exe = os.path.abspath(args.program)
-            for name in [os.path.basename(exe)] + WAVES:
+            for name in [os.path.basename(exe)] + harness.CUE_FILES:
                 shutil.copy2(os.path.join(os.path.dirname(exe), name), folder)
             shutil.copy(os.path.join(SOURCE_ROOT, "resources", "fac_data.txt"), folder)
             desk.env["QT_QPA_PLATFORM"] = "xcb"
@@ -933,7 +918,7 @@ def main():
         # The cues are held against the wave files the program plays, copied before any goes.
         os.mkdir(os.path.join(work, "cues"))
         desk.cue_files = [shutil.copy(os.path.join(folder, name), os.path.join(work, "cues"))
-                          for name in WAVES]
+                          for name in harness.CUE_FILES]
         desk.start_display()
         desk.studio = cues.Studio(desk)
         desk.studio.start()

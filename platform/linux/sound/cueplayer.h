@@ -27,8 +27,6 @@ class CuePlayer : public SoundPlayer
     // kMaxCueBytes; nothing otherwise. Never waits on the name, whatever it turns out to be.
     static std::optional<PcmCue> readCue(const QString& path);
 
-    // Files larger than this are not read at all.
-    static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
     // The most memory one cue may take decoded, as the 16-bit PCM kept for playing (judged
     // from the header, before decoding): 16 MiB is about 95 s of a 44.1 kHz stereo file, or
     // 17 minutes of 8 kHz mono. A longer cue gives silence.

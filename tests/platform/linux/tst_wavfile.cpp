@@ -245,19 +245,39 @@ void TestWavFile::everyPrefixIsSafe()
 
 void TestWavFile::garbageIsSafe()
 {
-    // Fixed seed: the same bytes every run. A valid header in front of garbage chunks.
+    // Fixed seed: the same bytes every run. A valid header in front of garbage chunks. Every
+    // input must keep the decoder's promise, whether it decodes or not: no sound where the
+    // header gives no shape, and a sound only in that shape, within the frames the header
+    // names, in whole frames, and in a format the sound server takes. (The fuzzer of the cue
+    // loader goes further; this keeps the promise checked in every test run.)
     QRandomGenerator gen(20240611);
     const QByteArray good = makeWav(plain());
+    int decoded = 0;
     for (int round = 0; round < 2000; ++round) {
         QByteArray bytes = good;
         const int flips = 1 + int(gen.bounded(8));
         for (int k = 0; k < flips; ++k)
             bytes[gen.bounded(int(bytes.size()))] = char(gen.bounded(256));
         bytes += QByteArray(int(gen.bounded(64)), char(gen.bounded(256)));
+        const std::optional<WavShape> shape = shapeOf(bytes);
         const std::optional<PcmCue> sound = decode(bytes);
-        if (sound)
-            QVERIFY(sound->frames() >= 1 && sound->format.channels >= 1);
+        if (!shape) {
+            QVERIFY2(!sound,
+                     qPrintable(QStringLiteral("round %1: a sound without a shape").arg(round)));
+            continue;
+        }
+        QVERIFY(shape->format.sampleRate >= kMinRate && shape->format.sampleRate <= kMaxRate);
+        QVERIFY(shape->format.channels >= 1 && shape->format.channels <= kMaxChannels);
+        QVERIFY(shape->frames >= 1);
+        if (!sound)
+            continue;
+        ++decoded;
+        QCOMPARE(sound->format, shape->format);
+        QCOMPARE(sound->pcm.size() % (2 * sound->format.channels), 0);
+        QVERIFY(sound->frames() >= 1 && sound->frames() <= shape->frames);
     }
+    // Most of the flips miss the header: the decoding side was exercised, not only refusal.
+    QVERIFY(decoded > 0);
 }
 
 void TestWavFile::truncatedDataPlaysWholeFrames()
