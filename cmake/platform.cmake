@@ -22,11 +22,12 @@ set(qor_detected "")
 qor_detect_platform(win WIN32)
 qor_detect_platform(linux CMAKE_SYSTEM_NAME STREQUAL "Linux")
 
+list(JOIN QOR_KNOWN_PLATFORMS ", " qor_known)
 set(QOR_PLATFORM "${qor_detected}" CACHE STRING
-    "The platform folder to build, platform/<name>/: one of ${QOR_KNOWN_PLATFORMS}")
+    "The platform folder to build, platform/<name>/: one of ${qor_known}")
 set_property(CACHE QOR_PLATFORM PROPERTY STRINGS ${QOR_KNOWN_PLATFORMS})
 if(NOT QOR_PLATFORM OR NOT EXISTS ${PROJECT_SOURCE_DIR}/platform/${QOR_PLATFORM}/platform.cmake)
   message(FATAL_ERROR "No platform folder for ${CMAKE_SYSTEM_NAME} (QOR_PLATFORM is "
-                      "'${QOR_PLATFORM}'): choose one of ${QOR_KNOWN_PLATFORMS} with "
+                      "'${QOR_PLATFORM}'): choose one of ${qor_known} with "
                       "-DQOR_PLATFORM=<name>, or add a folder (platform/README.md)")
 endif()
