@@ -227,30 +227,30 @@ class PulseAudioOutput::Engine
 
     void startStream(const PcmCue& cue)
     {
-        pa_sample_spec spec;
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = std::uint32_t(cue.format.sampleRate);
-        spec.channels = std::uint8_t(std::clamp(cue.format.channels, 0, 255));
-        if (cue.format.channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
+        pa_sample_spec sampleFormat;
+        sampleFormat.format = PA_SAMPLE_S16LE;
+        sampleFormat.rate = std::uint32_t(cue.format.sampleRate);
+        sampleFormat.channels = std::uint8_t(std::clamp(cue.format.channels, 0, 255));
+        if (cue.format.channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&sampleFormat))
             return;
         // Front left and right for stereo, and so on; channels without a usual place are
         // auxiliary. The server maps them to the device, as for any other program's sound.
         pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-        m_stream = pa_stream_new(m_context, "cue", &spec, &map);
+        pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+        m_stream = pa_stream_new(m_context, "cue", &sampleFormat, &map);
         if (!m_stream)
             return;
-        const int frameBytes = int(pa_frame_size(&spec));
-        m_feed = CueFeed(qint64(pa_usec_to_bytes(pa_usec_t(kTailMs) * PA_USEC_PER_MSEC, &spec)),
-                         frameBytes,
-                         qint64(pa_usec_to_bytes(pa_usec_t(kLeadMs) * PA_USEC_PER_MSEC, &spec)));
+        const auto bytesFor = [&](int ms) {
+            return pa_usec_to_bytes(pa_usec_t(ms) * PA_USEC_PER_MSEC, &sampleFormat);
+        };
+        m_feed = CueFeed(qint64(bytesFor(kTailMs)), int(pa_frame_size(&sampleFormat)),
+                         qint64(bytesFor(kLeadMs)));
         m_feed.start(cue.pcm);
         pa_stream_set_state_callback(m_stream, &Engine::onStreamState, this);
         pa_stream_set_write_callback(m_stream, &Engine::onWritable, this);
         pa_buffer_attr attr;
         attr.maxlength = std::uint32_t(-1);
-        attr.tlength =
-            std::uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferMs) * PA_USEC_PER_MSEC, &spec));
+        attr.tlength = std::uint32_t(bytesFor(kBufferMs));
         attr.prebuf = std::uint32_t(-1);
         attr.minreq = std::uint32_t(-1);
         attr.fragsize = std::uint32_t(-1);
