@@ -307,6 +307,9 @@ class TestFacReader : public QObject
     void fileReadsByteForByte();
     void repeatedReadsKeepEntriesBeyondReach();
     void bundledDeck();
+
+  private:
+    void checkFailure(GameData& data);
 };
 
 void TestFacReader::wellFormedDecks_data()
@@ -411,18 +414,27 @@ void TestFacReader::failures_data()
         << 0;
 }
 
-void TestFacReader::failures()
+// The current row's bytes fail with its number and description, after its count of cards.
+void TestFacReader::checkFailure(GameData& data)
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, number);
     QFETCH(QString, description);
     QFETCH(int, count);
-    GameData data;
     const auto failure = parse(bytes, data);
     QVERIFY(failure);
     QCOMPARE(failure->number, number);
     QCOMPARE(failure->description, description);
     QCOMPARE(data.facsRead, count);
+}
+
+void TestFacReader::failures()
+{
+    QFETCH(int, count);
+    GameData data;
+    checkFailure(data);
+    if (QTest::currentTestFailed())
+        return;
     for (int k = 1; k <= count; ++k)
         QVERIFY(holdsCard(data.FACs[k], k));
 }
@@ -507,16 +519,8 @@ void TestFacReader::lineAtFault_data()
 
 void TestFacReader::lineAtFault()
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, number);
-    QFETCH(QString, description);
-    QFETCH(int, count);
     GameData data;
-    const auto failure = parse(bytes, data);
-    QVERIFY(failure);
-    QCOMPARE(failure->number, number);
-    QCOMPARE(failure->description, description);
-    QCOMPARE(data.facsRead, count);
+    checkFailure(data);
 }
 
 void TestFacReader::valueRules_data()

@@ -120,6 +120,17 @@ def run(desk, exe, work, scenario, log, shots):
             ears = Ears(desk)
         v, _ = setup(desk, exe, work)
         clock = iter(CLOCK)
+
+        def silent_then_back(cards, when):
+            """With no server the game goes on: every click deals its card. Then a server
+            starts, and BACK_FOR later its outputs are listened to."""
+            for _ in range(cards):
+                flip(desk, v, next(clock), time.monotonic() + 0.3)
+            log(f"{when} dealt {cards} cards, in silence")
+            server("start")
+            listening = Ears(desk)
+            time.sleep(BACK_FOR)
+            return listening
         if scenario == "sound-switch":
             time.sleep(3.0)  # the opening cue sounds whole
             heard_on(desk, ears, v, next(clock), log, "before the switch", "s1")
@@ -132,22 +143,11 @@ def run(desk, exe, work, scenario, log, shots):
             heard_on(desk, ears, v, next(clock), log, "before the server goes", "s1")
             ears.stop()
             server("kill")
-            # While it is gone the game goes on: every click deals its card.
-            for _ in range(5):
-                flip(desk, v, next(clock), time.monotonic() + 0.3)
-            log("while the server was gone: 5 cards dealt")
-            server("start")
-            ears = Ears(desk)
-            time.sleep(BACK_FOR)
+            ears = silent_then_back(5, "while the server was gone")
             heard_on(desk, ears, v, next(clock), log, f"{BACK_FOR:.0f} s after it came back",
                      "s1")
         elif scenario == "sound-late":
-            for _ in range(3):
-                flip(desk, v, next(clock), time.monotonic() + 0.3)
-            log("with no server: the game opened and dealt 3 cards, in silence")
-            server("start")
-            ears = Ears(desk)
-            time.sleep(BACK_FOR)
+            ears = silent_then_back(3, "with no server, the game opened and")
             heard_on(desk, ears, v, next(clock), log, f"{BACK_FOR:.0f} s after a server came",
                      "s1")
             heard_on(desk, ears, v, next(clock), log, "the next card", "s1")
